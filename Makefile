@@ -1,0 +1,35 @@
+# make play   installs what is missing, builds, generates the datafiles, starts the game
+# make test   the same set-up, then every test (end-to-end tests under Xvfb included)
+# make bench  builds in release mode and runs the benchmarks
+JOBS ?= $(shell nproc)
+BUILD ?= build
+TEST_BUILD ?= build-test
+
+.PHONY: all setup build play test bench clean
+
+all: build
+
+setup:
+	@./scripts/setup
+
+build: setup
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROCKFALL_TESTS=OFF -DROCKFALL_BENCH=OFF
+	cmake --build $(BUILD) -j $(JOBS)
+
+play: build
+	mkdir -p run
+	cp $(BUILD)/data/*.dat run/
+	cd run && ../$(BUILD)/game/rockfall
+
+test: setup
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DROCKFALL_SANITIZE=ON -DROCKFALL_BENCH=OFF
+	cmake --build $(TEST_BUILD) -j $(JOBS)
+	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: setup
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DROCKFALL_TESTS=OFF -DROCKFALL_BENCH=ON
+	cmake --build build-bench -j $(JOBS)
+	cmake --build build-bench --target run-benchmarks
+
+clean:
+	rm -rf $(BUILD) $(TEST_BUILD) build-bench

@@ -1,0 +1,20 @@
+#include "asset_main.h"
+
+#include <cstdio>
+
+void start_asset_tool() {
+    install_allegro(SYSTEM_NONE, &errno, atexit);
+    set_color_depth(8);
+}
+
+int finish_asset_tool(const DatafileWriter &out, int argc, char **argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT.dat\n", argv[0]);
+        return 2;
+    }
+    if (!out.write(argv[1])) {
+        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[1]);
+        return 1;
+    }
+    return 0;
+}

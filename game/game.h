@@ -1,0 +1,38 @@
+// The game's shared globals and declarations: settings, resource handles and the small
+// utilities that every screen and the game loop use.
+#pragma once
+
+#include <allegro.h>
+
+#include <atomic>
+
+class Button;
+struct TRMOD;
+
+// Settings (truth values are -1 and 0); not saved between runs.
+extern int sound_on;
+extern int music_on;
+extern int sound_volume;
+extern int music_volume;
+
+// Resource handles, set once at start-up.
+extern DATAFILE *data;     // tarv2.dat
+extern DATAFILE *graphics; // graphics.dat
+extern DATAFILE *sounds;   // sounds.dat
+extern BITMAP *s;          // back buffer
+extern TRMOD *XM;          // the title theme
+extern RLE_SPRITE *explosion[64];
+extern Button *btn_new_game;
+extern Button *btn_exit;
+
+// Scratch text of the front end: labels, table rows, the typed name.
+extern char text[256];
+
+// Ticks counted by game_timer and consumed by the game loop.
+extern std::atomic<int> game_time;
+
+int Random(int n);
+void game_timer();
+[[noreturn]] void Error(const char *message);
+int FileExist(const char *name);
+void PlaySoundA(int index);
