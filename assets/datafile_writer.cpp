@@ -87,7 +87,9 @@ void DatafileWriter::add_data(const std::string &name, std::vector<std::uint8_t>
     add_raw(DAT_DATA, name, std::move(bytes));
 }
 
-void DatafileWriter::add_filler(const std::string &name) { add_data(name, {0}); }
+void DatafileWriter::add_filler(const std::string &name) {
+    add_data(name, {0});
+}
 
 bool DatafileWriter::write(const std::string &path) const {
     Bytes b;

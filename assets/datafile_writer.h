@@ -36,7 +36,8 @@ class DatafileWriter {
     std::vector<Object> objects_;
 };
 
-// One glyph of a mono font: `rows` holds height rows of ((width + 7) / 8) bytes, most significant bit leftmost.
+// One glyph of a mono font: `rows` holds height rows of ((width + 7) / 8) bytes, most significant bit
+// leftmost.
 struct MonoGlyph {
     int width = 0;
     int height = 0;

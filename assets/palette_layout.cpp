@@ -10,7 +10,9 @@ struct Rgb {
 };
 
 void set(PALETTE p, int i, Rgb c) {
-    auto clamp = [](double v) { return static_cast<unsigned char>(v < 0 ? 0 : v > 63 ? 63 : std::lround(v)); };
+    auto clamp = [](double v) {
+        return static_cast<unsigned char>(v < 0 ? 0 : v > 63 ? 63 : std::lround(v));
+    };
     p[i].r = clamp(c.r);
     p[i].g = clamp(c.g);
     p[i].b = clamp(c.b);

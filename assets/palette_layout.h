@@ -40,17 +40,17 @@ struct Ramp {
 
 constexpr Ramp rock_brown{39, 16};
 constexpr Ramp rock_grey{55, 16};
-constexpr Ramp metal{71, 16};       // ship hull, menu tile, button faces
-constexpr Ramp cockpit{87, 8};      // ship cockpit blue
-constexpr Ramp flame{95, 16};       // dark red .. yellow-white
-constexpr Ramp bullet{111, 8};      // cyan
-constexpr Ramp accent{119, 9};      // spare sprite accents: ship stripes, lights
-constexpr Ramp space{128, 14};      // black-blue .. mid blue (stops before 142)
-constexpr Ramp nebula{143, 33};     // purple .. magenta .. pink
+constexpr Ramp metal{71, 16};        // ship hull, menu tile, button faces
+constexpr Ramp cockpit{87, 8};       // ship cockpit blue
+constexpr Ramp flame{95, 16};        // dark red .. yellow-white
+constexpr Ramp bullet{111, 8};       // cyan
+constexpr Ramp accent{119, 9};       // spare sprite accents: ship stripes, lights
+constexpr Ramp space{128, 14};       // black-blue .. mid blue (stops before 142)
+constexpr Ramp nebula{143, 33};      // purple .. magenta .. pink
 constexpr Ramp nebula_glow{176, 16}; // teal .. pale cyan
-constexpr Ramp planet{192, 24};     // planet body, dark .. lit
-constexpr Ramp ring{216, 8};        // planet ring
-constexpr Ramp lettering{224, 31};  // bevelled title letters, dark .. bright
+constexpr Ramp planet{192, 24};      // planet body, dark .. lit
+constexpr Ramp ring{216, 8};         // planet ring
+constexpr Ramp lettering{224, 31};   // bevelled title letters, dark .. bright
 
 // Fills `p` with the shared layout (all three palettes use it).
 void make_palette(PALETTE p);
