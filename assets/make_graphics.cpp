@@ -30,7 +30,7 @@ int main(int argc, char **argv) {
     add_and_free(out, "BUTTON_FACE", make_button_face(false)); // 1
     add_and_free(out, "ARROW_LEFT", make_arrow(false));        // 2
     fill_to(out, 4);
-    add_and_free(out, "ARROW_RIGHT", make_arrow(true));         // 4
+    add_and_free(out, "ARROW_RIGHT", make_arrow(true));             // 4
     add_and_free(out, "TITLE_BUTTON_FACE", make_button_face(true)); // 5
     fill_to(out, 7);
     add_mono_font(out, "HEADING_FONT", make_mono_font(FontFace::sans_bold, 32)); // 7

@@ -25,7 +25,7 @@ int main(int argc, char **argv) {
     add_and_free(out, "FANFARE", make_fanfare_sample()); // 4
     out.add_filler("UNUSED5");
     add_and_free(out, "KEY_CLICK", make_key_click_sample()); // 6
-    out.add_data("THEME", compose_theme_xm());                // 7
+    out.add_data("THEME", compose_theme_xm());               // 7
 
     return finish_asset_tool(out, argc, argv);
 }
