@@ -1,0 +1,90 @@
+// The game loop: every simulation step that the timer has made due runs before a frame is
+// drawn; between steps the loop serves the quit question, the pause and screenshots.
+#include "gameplay.h"
+
+#include "game.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int large_font = 102;
+constexpr int small_font = 106;
+
+FONT *font_entry(int entry) {
+    return static_cast<FONT *>(data[entry].dat);
+}
+
+void catch_up() {
+    while (game_time > 0) {
+        move_etc();
+        game_time--;
+        wave = score / 250 + 1;
+    }
+}
+
+// True when the player answers yes: Y, read by its scan code so any layout's Y key counts.
+bool confirm_quit() {
+    text_mode(-1);
+    textout(screen, font_entry(small_font), "Are you sure you want to quit? (y/n)", 130, 240, 15);
+    clear_keybuf();
+    return (readkey() >> 8) == KEY_Y;
+}
+
+void draw_pause_texts() {
+    textout_centre(screen, font_entry(large_font), pausetxt, SCREEN_W / 2, SCREEN_H / 2, 7);
+    textout_centre(screen, font_entry(small_font), pausetxt2, SCREEN_W / 2, SCREEN_H / 2 + 40, 7);
+}
+
+// The pause lasts until C is held; the first key only wakes the wait.
+void pause_game() {
+    std::strcpy(pausetxt, "Paused");
+    std::strcpy(pausetxt2, "Press [C] to continue...");
+    draw_pause_texts();
+    clear_keybuf();
+    readkey();
+    while (!key[KEY_C]) {
+        poll_keyboard();
+        draw_pause_texts();
+    }
+}
+
+void save_screenshot() {
+    PALETTE pal;
+    get_palette(pal);
+    BITMAP *whole = create_sub_bitmap(screen, 0, 0, SCREEN_W, SCREEN_H);
+    if (!whole) return;
+    save_pcx("tarv25.pcx", whole, pal);
+    destroy_bitmap(whole);
+}
+
+} // namespace
+
+void play_game() {
+    init_world();
+    install_int(game_timer, 6400 / SCREEN_W);
+    game_time = 0;
+    show_mouse(nullptr);
+
+    while (health > 0) {
+        poll_keyboard();
+        poll_joystick();
+        catch_up();
+
+        if (health <= 0) GotHighScore();
+
+        if (key[KEY_ESC] && confirm_quit()) {
+            dead = -1;
+            break;
+        }
+        if (key[KEY_P]) {
+            pause_game();
+        } else if (key[KEY_F10]) {
+            save_screenshot();
+        }
+        draw_screen();
+    }
+
+    clear_bitmap(s);
+    show_mouse(screen);
+}

@@ -1,0 +1,21 @@
+// The start-game menu and the screens it leads to.
+#pragma once
+
+class Button;
+
+// Buttons of the start-game menu, valid only while StartGameMenu runs.
+extern Button *btn_start_game;
+extern Button *btn_options;
+extern Button *btn_high_scores;
+extern Button *btn_credits;
+extern Button *btn_prev_menu;
+
+// Draws the whole start-game menu on the screen with its five buttons up.
+void DrawStartGameMenu();
+
+// Runs the start-game menu until the player goes back to the title screen.
+void StartGameMenu();
+
+void Options();
+void ViewHighScores();
+void ViewCredits();
