@@ -39,7 +39,7 @@ int main(int argc, char **argv) {
     fill_to(out, 21);
     add_and_free(out, "MENU_LOGO", make_menu_logo()); // 21
     fill_to(out, 23);
-    add_mono_font(out, "TABLE_FONT", make_mono_font(FontFace::mono_bold, 16)); // 23
+    add_mono_font(out, "TABLE_FONT", make_mono_font(FontFace::mono_bold, 15)); // 23
     fill_to(out, 25);
     add_and_free(out, "MENU_TILE", make_menu_tile()); // 25
     out.add_palette("MENU_PALETTE", palette);         // 26

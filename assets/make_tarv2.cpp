@@ -43,7 +43,7 @@ int main(int argc, char **argv) {
     out.add_filler("UNUSED99");                                                 // 99
     out.add_palette("GAME_PALETTE", palette);                                   // 100
     add_bitmap_and_free(out, "OVERLAY", make_overlay(), false);                 // 101
-    add_mono_font(out, "PAUSE_FONT", make_mono_font(FontFace::sans_bold, 48));  // 102
+    add_mono_font(out, "PAUSE_FONT", make_mono_font(FontFace::sans_bold, 40));  // 102
     add_bitmap_and_free(out, "SHIP", make_ship(), true);                        // 103
     add_bitmap_and_free(out, "BULLET", make_bullet(), true);                    // 104
     add_sample_and_free(out, "SHOT", make_shot_sample());                       // 105
