@@ -31,8 +31,18 @@ extern char text[256];
 // Ticks counted by game_timer and consumed by the game loop.
 extern std::atomic<int> game_time;
 
+// Raised when the player closes the window (the callback runs on Allegro's input thread and
+// only sets this). Every screen's loop leaves as it would on Escape, with no question asked,
+// so the title loop ends and the normal shutdown saves the high scores.
+extern std::atomic<bool> close_requested;
+
 int Random(int n);
 void game_timer();
 [[noreturn]] void Error(const char *message);
 int FileExist(const char *name);
 void PlaySoundA(int index);
+
+// The title screen: backdrop and both title buttons, faded in under the title palette.
+void title();
+// Loads the theme from sounds.dat and starts it looping at module volume 50.
+void PlayTheme();
