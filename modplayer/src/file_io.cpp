@@ -1,0 +1,106 @@
+// Byte-order aware reading and writing over Allegro packed files.
+#include "file_io.h"
+
+#include <cstring>
+#include <string>
+
+PACKFILE *trmod_fopen(const char *filename, const char *mode) {
+    std::string path(filename);
+    // "sounds.dat #THEME": Allegro looks for a file named "sounds.dat " on Linux, so the blanks
+    // that end the file-name part go before the object name is looked up.
+    const std::string::size_type hash = path.find('#');
+    if (hash != std::string::npos) {
+        std::string::size_type end = hash;
+        while (end > 0 && path[end - 1] == ' ') --end;
+        path.erase(end, hash - end);
+    }
+    return pack_fopen(path.c_str(), mode);
+}
+
+int trmod_fclose(PACKFILE *f) {
+    return pack_fclose(f);
+}
+
+int trmod_fseek(PACKFILE **f, const char *filename, long offset) {
+    // Packed files only move forward: reopen and skip from the start.
+    if (*f) pack_fclose(*f);
+    *f = trmod_fopen(filename, "r");
+    if (!*f) return EOF;
+    return pack_fseek(*f, offset);
+}
+
+int trmod_skip(PACKFILE *f, long count) {
+    return pack_fseek(f, count);
+}
+
+long trmod_fread(void *p, long n, PACKFILE *f) {
+    return pack_fread(p, n, f);
+}
+
+long trmod_fwrite(const void *p, long n, PACKFILE *f) {
+    return pack_fwrite(p, n, f);
+}
+
+int trmod_getc(PACKFILE *f) {
+    return pack_getc(f);
+}
+
+int trmod_putc(int c, PACKFILE *f) {
+    return pack_putc(c, f);
+}
+
+namespace {
+
+// Reads count bytes in file order into b; false at the first byte that is EOF.
+bool read_bytes(PACKFILE *f, int *b, int count) {
+    for (int i = 0; i < count; ++i) {
+        b[i] = pack_getc(f);
+        if (b[i] == EOF) return false;
+    }
+    return true;
+}
+
+// Writes the low count bytes of value, least significant first; false at the first mismatch.
+bool write_intel(PACKFILE *f, unsigned long value, int count) {
+    for (int i = 0; i < count; ++i) {
+        const int byte = static_cast<int>((value >> (8 * i)) & 0xFF);
+        if (pack_putc(byte, f) != byte) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int trmod_mgetw(PACKFILE *f) {
+    int b[2];
+    if (!read_bytes(f, b, 2)) return EOF;
+    return (b[0] << 8) | b[1];
+}
+
+int trmod_igetw(PACKFILE *f) {
+    int b[2];
+    if (!read_bytes(f, b, 2)) return EOF;
+    return (b[1] << 8) | b[0];
+}
+
+long trmod_mgetl(PACKFILE *f) {
+    int b[4];
+    if (!read_bytes(f, b, 4)) return EOF;
+    const unsigned long v = (static_cast<unsigned long>(b[0]) << 24) | (b[1] << 16) | (b[2] << 8) | b[3];
+    return static_cast<long>(static_cast<int32_t>(v));
+}
+
+long trmod_igetl(PACKFILE *f) {
+    int b[4];
+    if (!read_bytes(f, b, 4)) return EOF;
+    const unsigned long v = (static_cast<unsigned long>(b[3]) << 24) | (b[2] << 16) | (b[1] << 8) | b[0];
+    return static_cast<long>(static_cast<int32_t>(v));
+}
+
+int trmod_iputw(int w, PACKFILE *f) {
+    return write_intel(f, static_cast<unsigned long>(w), 2) ? w : EOF;
+}
+
+long trmod_iputl(long l, PACKFILE *f) {
+    return write_intel(f, static_cast<unsigned long>(l), 4) ? l : EOF;
+}

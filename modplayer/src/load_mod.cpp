@@ -1,0 +1,296 @@
+// Protracker-family MOD files: 31 samples with a signature, or the old 15-sample form.
+#include "load_mod.h"
+
+#include "alloc_hook.h"
+#include "error.h"
+#include "file_io.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+const int mod_finetune[16] = {8363, 8413, 8463, 8529, 8581, 8651, 8723, 8757,
+                              7895, 7941, 7985, 8046, 8107, 8169, 8232, 8280};
+
+namespace {
+
+// File layout (all multi-byte values big-endian).
+constexpr int TITLE_SIZE = 20;
+constexpr int SAMPLE_HEADER_SIZE = 30;
+constexpr int ORDER_COUNT = 128;
+constexpr int SIGNATURE_OFFSET = 1080; // after the 31 sample headers and the order table
+constexpr int SIGNATURE_SIZE = 4;
+constexpr int MOD_ROWS = 64;
+constexpr int CELL_SIZE = 4;
+// Within a sample header.
+constexpr int SH_LENGTH = 22;      // words
+constexpr int SH_FINETUNE = 24;    // low four bits
+constexpr int SH_VOLUME = 25;      // 0..64
+constexpr int SH_LOOP_START = 26;  // words
+constexpr int SH_LOOP_LENGTH = 28; // words
+// Amiga period to the note value that the player stores: 3579546 / 428 = 8363 is middle C.
+constexpr long AMIGA_CLOCK = 3579546;
+
+struct ModType {
+    char id[5];
+    signed char no_channel;
+};
+
+constexpr std::array<ModType, 72> make_modtypes() {
+    std::array<ModType, 72> t{};
+    int row = 0;
+    t[row++] = {"M.K.", 4};
+    t[row++] = {"M!K!", 4};
+    t[row++] = {"FLT4", 4};
+    for (int n = 1; n <= 9; ++n)
+        t[row++] = {{static_cast<char>('0' + n), 'C', 'H', 'N', 0}, static_cast<signed char>(n)};
+    for (int n = 10; n <= 64; ++n) {
+        t[row++] = {{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10), 'C', 'H', 0},
+                    static_cast<signed char>(n)};
+    }
+    t[row++] = {"CD81", 8};
+    t[row++] = {"OKTA", 8};
+    t[row++] = {"16CN", 16};
+    t[row++] = {"32CN", 32};
+    // Ends the table: never accepted as a signature, its count serves every unknown one.
+    t[row++] = {"32FW", 4};
+    return t;
+}
+
+constexpr std::array<ModType, 72> modtypes = make_modtypes();
+constexpr int LAST_MODTYPE = static_cast<int>(modtypes.size()) - 1;
+
+// Row of the table whose signature the four bytes are, or the last row when none matches.
+int find_modtype(const unsigned char *signature) {
+    for (int row = 0; row < LAST_MODTYPE; ++row) {
+        if (std::memcmp(modtypes[row].id, signature, SIGNATURE_SIZE) == 0) return row;
+    }
+    return LAST_MODTYPE;
+}
+
+int be16(const unsigned char *p) {
+    return (p[0] << 8) | p[1];
+}
+
+unsigned long be32(const unsigned char *p) {
+    return (static_cast<unsigned long>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
+
+// A stored length of one word marks an empty sample or an absent loop.
+int words_to_bytes(int words) {
+    return words == 1 ? 0 : 2 * words;
+}
+
+int header_size(int no_inst) {
+    return TITLE_SIZE + no_inst * SAMPLE_HEADER_SIZE + 2 + ORDER_COUNT + (no_inst == 31 ? SIGNATURE_SIZE : 0);
+}
+
+TRMOD *fail(TRMOD *j, PACKFILE *f) {
+    destroy_mod(j);
+    if (f) trmod_fclose(f);
+    return nullptr;
+}
+
+void read_sample_header(const unsigned char *h, SAMPLE_INFO &si) {
+    si.length = words_to_bytes(be16(h + SH_LENGTH));
+    si.c2spd = mod_finetune[h[SH_FINETUNE] & 0x0F];
+    si.volume = h[SH_VOLUME];
+    si.repoff = 2 * be16(h + SH_LOOP_START);
+    si.replen = words_to_bytes(be16(h + SH_LOOP_LENGTH));
+    si.transpose = 0;
+}
+
+void decode_cell(unsigned long w, int no_sample, NOTE_INFO &cell) {
+    const int sample_no = static_cast<int>(((w >> 24) & 0xF0) | ((w >> 12) & 0x0F));
+    const long period = static_cast<long>((w >> 16) & 0xFFF);
+    // A sample the module does not have (a 15-sample file can name up to 31) plays nothing new.
+    cell.sample_no = sample_no <= no_sample ? sample_no : 0;
+    cell.note = period ? static_cast<int>(AMIGA_CLOCK / period) : 0;
+    cell.volume = 0;
+    cell.command = static_cast<int>((w >> 8) & 0x0F);
+    cell.extra = static_cast<int>(w & 0xFF);
+}
+
+// Reads one pattern; a file that ends early leaves the remaining cells empty.
+void read_pattern(PACKFILE *f, int no_chn, int no_sample, PATTERN_INFO &p, unsigned char *buffer) {
+    const long bytes = static_cast<long>(MOD_ROWS) * no_chn * CELL_SIZE;
+    std::memset(buffer, 0, bytes);
+    trmod_fread(buffer, bytes, f);
+    for (int n = 0; n < MOD_ROWS * no_chn; ++n) decode_cell(be32(buffer + n * CELL_SIZE), no_sample, p.ni[n]);
+}
+
+// Sets the Allegro sample's loop from the header, kept inside the sample data.
+void set_loop(const SAMPLE_INFO &info, int &loop, SAMPLE &spl) {
+    const long length = info.length;
+    if (info.replen > 0 && info.repoff < length) {
+        loop = 1;
+        spl.loop_start = info.repoff;
+        spl.loop_end = std::min<long>(info.repoff + info.replen, length);
+    } else {
+        loop = 0;
+        spl.loop_start = 0;
+        spl.loop_end = length;
+    }
+}
+
+// Reads one sample's signed bytes into Allegro's unsigned form; missing bytes become silence.
+bool read_sample(PACKFILE *f, SAMPLE_INFO &info, SAMPLE &spl) {
+    spl.bits = 8;
+    spl.stereo = 0;
+    spl.freq = 1000;
+    spl.priority = 192;
+    spl.len = info.length;
+    spl.param = static_cast<unsigned long>(-1);
+    spl.data = trmod_calloc(info.length ? info.length : 1);
+    if (!spl.data && info.length) return false;
+    set_loop(info, info.loop, spl);
+    if (!spl.data) return true;
+    auto *data = static_cast<unsigned char *>(spl.data);
+    trmod_fread(data, info.length, f);
+    for (int n = 0; n < info.length; ++n) data[n] ^= 0x80;
+    return true;
+}
+
+trmod_allocator current_allocator = nullptr;
+
+} // namespace
+
+void trmod_set_allocator(trmod_allocator allocator) {
+    current_allocator = allocator;
+}
+
+void *trmod_calloc(size_t size) {
+    return current_allocator ? current_allocator(size) : std::calloc(1, size);
+}
+
+int get_mod_no_pat(const int *table, int count) {
+    int highest = 0;
+    for (int n = 0; n < count; ++n) highest = std::max(highest, table[n]);
+    return highest + 1;
+}
+
+TRMOD *load_m(const char *filename, int no_inst) {
+    if (no_inst != 15 && no_inst != 31) {
+        trmod_set_error("MOD must be 15 or 31 instruments");
+        return nullptr;
+    }
+    auto *j = static_cast<TRMOD *>(trmod_calloc(sizeof(TRMOD)));
+    if (!j) {
+        trmod_set_error("Unable to allocate enough memory for TRMOD structure");
+        return nullptr;
+    }
+    j->si = static_cast<SAMPLE_INFO *>(trmod_calloc(no_inst * sizeof(SAMPLE_INFO)));
+    if (!j->si) {
+        trmod_set_error("Unable to allocate enough memory for SAMPLE_INFO structure");
+        return fail(j, nullptr);
+    }
+    j->s = static_cast<SAMPLE *>(trmod_calloc(no_inst * sizeof(SAMPLE)));
+    if (!j->s) {
+        trmod_set_error("Unable to allocate enough memory for SAMPLE structure");
+        return fail(j, nullptr);
+    }
+    j->no_sample = no_inst;
+    j->global_volume = 64;
+    j->tempo = 6;
+    j->bpm = 125;
+    // Amiga channel order: left, right, right, left.
+    for (int c = 0; c < TRMOD_MAX_CHANNELS; ++c) j->panning[c] = (c % 4 == 1 || c % 4 == 2) ? 255 : 0;
+
+    PACKFILE *f = trmod_fopen(filename, "rb");
+    if (!f) {
+        trmod_set_error("Unable to open %s", filename);
+        return fail(j, nullptr);
+    }
+
+    // A file too short for its header reads as zeros there.
+    std::array<unsigned char, SIGNATURE_OFFSET + SIGNATURE_SIZE> header{};
+    trmod_fread(header.data(), header_size(no_inst), f);
+    std::memcpy(j->name, header.data(), TITLE_SIZE);
+    for (int n = 0; n < no_inst; ++n) {
+        read_sample_header(header.data() + TITLE_SIZE + n * SAMPLE_HEADER_SIZE, j->si[n]);
+    }
+    const unsigned char *song = header.data() + TITLE_SIZE + no_inst * SAMPLE_HEADER_SIZE;
+    // The order table holds 128 positions; a longer song length would play positions it lacks.
+    j->no_trk = std::min<int>(song[0], ORDER_COUNT);
+    j->restart_pos = song[1];
+    for (int n = 0; n < ORDER_COUNT; ++n) j->pat_table[n] = song[2 + n];
+    j->no_pat = get_mod_no_pat(j->pat_table, ORDER_COUNT);
+    j->no_chn = no_inst == 31 ? modtypes[find_modtype(song + 2 + ORDER_COUNT)].no_channel : 4;
+
+    j->pi = static_cast<PATTERN_INFO *>(trmod_calloc(j->no_pat * sizeof(PATTERN_INFO)));
+    if (!j->pi) {
+        trmod_set_error("Unable to allocate enough memory for PATTERN_INFO");
+        return fail(j, f);
+    }
+    for (int p = 0; p < j->no_pat; ++p) {
+        j->pi[p].ni = static_cast<NOTE_INFO *>(trmod_calloc(MOD_ROWS * j->no_chn * sizeof(NOTE_INFO)));
+        if (!j->pi[p].ni) {
+            trmod_set_error("Unable to allocate enough memory for NOTE_INFO");
+            return fail(j, f);
+        }
+        j->pi[p].no_pos = MOD_ROWS;
+    }
+
+    std::array<unsigned char, MOD_ROWS * TRMOD_MAX_CHANNELS * CELL_SIZE> cells;
+    for (int p = 0; p < j->no_pat; ++p) read_pattern(f, j->no_chn, j->no_sample, j->pi[p], cells.data());
+
+    for (int n = 0; n < no_inst; ++n) {
+        if (!read_sample(f, j->si[n], j->s[n])) {
+            trmod_set_error("Unable to allocate enough memory for SAMPLE DATA");
+            return fail(j, f);
+        }
+    }
+    if (j->restart_pos > j->no_trk) j->restart_pos = 0;
+
+    trmod_fclose(f);
+    lock_mod(j);
+    return j;
+}
+
+int detect_m31(const char *filename) {
+    PACKFILE *f = trmod_fopen(filename, "rb");
+    if (!f) return -1;
+    unsigned char signature[SIGNATURE_SIZE];
+    const bool complete =
+        trmod_skip(f, SIGNATURE_OFFSET) == 0 && trmod_fread(signature, SIGNATURE_SIZE, f) == SIGNATURE_SIZE;
+    trmod_fclose(f);
+    return complete && find_modtype(signature) != LAST_MODTYPE ? 1 : -1;
+}
+
+int detect_m15(const char *filename) {
+    PACKFILE *f = trmod_fopen(filename, "rb");
+    if (!f) return 0;
+    // No signature: every header must hold finetune 0 and a volume of at most 64.
+    int result = trmod_skip(f, TITLE_SIZE) == 0 ? 1 : 0;
+    for (int n = 0; n < 15 && result == 1; ++n) {
+        trmod_skip(f, SH_FINETUNE);
+        const int finetune = trmod_getc(f);
+        const int volume = trmod_getc(f);
+        trmod_skip(f, SAMPLE_HEADER_SIZE - SH_VOLUME - 1);
+        if (finetune != 0 || volume < 0 || volume > 64) result = 0;
+    }
+    trmod_fclose(f);
+    return result;
+}
+
+int get_m_info(const char *filename, int no_inst, TRMOD_INFO *info) {
+    if (no_inst == 15) {
+        info->type = 1;
+        std::strcpy(info->type_name, "MOD (15 Samples)");
+    } else if (no_inst == 31) {
+        info->type = 2;
+        std::strcpy(info->type_name, "MOD (31 Samples)");
+    } else {
+        trmod_set_error("MOD must have 15 or 31 samples");
+        return -1;
+    }
+    PACKFILE *f = trmod_fopen(filename, "rb");
+    if (!f) {
+        trmod_set_error("Unable to open %s", filename);
+        return -1;
+    }
+    trmod_fread(info->name, TITLE_SIZE, f);
+    trmod_fclose(f);
+    return 1;
+}

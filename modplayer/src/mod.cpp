@@ -1,0 +1,324 @@
+// The player's interface: installation and voices, format dispatch, play control.
+#include "trmod.h"
+
+#include "error.h"
+#include "file_io.h"
+#include "load_mod.h"
+#include "player.h"
+#include "trmod_backend.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+int datafile_type_registered = 0;
+
+// Number of 1/1193181 s timer units in one minute.
+constexpr long TIMER_UNITS_PER_MINUTE = 71590860;
+
+bool is_on(int flag) {
+    return flag != 0;
+}
+
+// Every voice call skips a channel without a voice, so nothing reaches Allegro with voice -1
+// (after remove_mod, for example).
+int voice_of(int ch) {
+    return voice_table[ch];
+}
+
+void silence_channels() {
+    for (int c = 0; c < mi.max_chn; ++c) {
+        if (voice_of(c) < 0) continue;
+        trmod_backend->stop(voice_of(c));
+        trmod_backend->set_volume(voice_of(c), 0);
+    }
+}
+
+void reset_channel(CHANNEL_INFO &c, int c2spd) {
+    std::memset(&c, 0, sizeof c);
+    c.fade_volume = 32768;
+    c.volenv.value = 64;
+    c.panenv.value = 32;
+    c.tremolo_shift = 6;
+    c.vibrato_shift = 5;
+    c.c2spd = c2spd;
+}
+
+bool setup_fake_sample() {
+    fake_sample = static_cast<SAMPLE *>(trmod_calloc(sizeof(SAMPLE)));
+    if (!fake_sample) {
+        trmod_set_error("Unable to setup initialization sample");
+        return false;
+    }
+    fake_sample->bits = 8;
+    fake_sample->stereo = 0;
+    fake_sample->freq = 1000;
+    fake_sample->priority = 192;
+    fake_sample->len = 0;
+    fake_sample->loop_start = 0;
+    fake_sample->loop_end = 0;
+    fake_sample->param = static_cast<unsigned long>(-1);
+    // A zero-length block that is still a real address.
+    fake_sample->data = trmod_calloc(1);
+    if (!fake_sample->data) {
+        trmod_set_error("TRMOD : Not enough memory to setup initialization sample");
+        std::free(fake_sample);
+        fake_sample = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void request_track(int skip_trk) {
+    mi.forbid = -1;
+    mi.skip_pos = 1;
+    mi.skip_trk = skip_trk;
+    mi.forbid = 0;
+}
+
+} // namespace
+
+long bpm_timer_count(int bpm) {
+    // A BPM of 0 from a damaged file would divide by zero: the slowest rate stands in for it.
+    const long ticks_per_minute = std::max(1L, (static_cast<long>(mi.speed_ratio) * 24 * bpm) / 100);
+    return TIMER_UNITS_PER_MINUTE / ticks_per_minute;
+}
+
+int install_mod(int max_chn) {
+    if (mod_init == -1) return 1;
+    register_datafile_trmod();
+    if (max_chn < 1 || max_chn > TRMOD_MAX_CHANNELS) return -1;
+    if (!fake_sample && !setup_fake_sample()) return -1;
+
+    bool failed = false;
+    for (int c = 0; c < max_chn; ++c) {
+        voice_table[c] = trmod_backend->allocate(fake_sample);
+        if (voice_table[c] == -1) {
+            failed = true;
+            continue;
+        }
+        ci[c].volume = 0;
+        trmod_backend->set_volume(voice_table[c], 0);
+        trmod_backend->start(voice_table[c]);
+    }
+    if (failed) {
+        for (int c = 0; c < max_chn; ++c) {
+            if (voice_table[c] == -1) continue;
+            trmod_backend->deallocate(voice_table[c]);
+            voice_table[c] = -1;
+        }
+        trmod_set_error("TRMOD : Unable to allocate enough voices");
+        return -1;
+    }
+
+    mi.max_chn = max_chn;
+    mi.is_playing = 0;
+    mi.speed_ratio = 100;
+    mi.pitch_ratio = 100;
+    mod_init = -1;
+    std::atexit(remove_mod);
+    lock_trmod_mod();
+    lock_trmod_player();
+    lock_trmod_player2();
+    lock_trmod_player3();
+    lock_trmod_player4();
+    return 1;
+}
+
+void remove_mod(void) {
+    if (of) stop_mod();
+    // Nothing to release before a successful install_mod (and atexit may run us a second time).
+    if (mod_init != -1) return;
+    trmod_backend->remove_timer(mod_interrupt);
+    for (int &voice : voice_table) {
+        if (voice >= 0) trmod_backend->deallocate(voice);
+        voice = -1;
+    }
+    mod_init = 0;
+}
+
+TRMOD *load_mod(const char *filename) {
+    // Formats are tried in a fixed order; the 15-sample MOD has no signature and comes last.
+    if (detect_m31(filename) == 1) return load_m(filename, 31);
+    if (enable_m15 == -1 && detect_m15(filename) == 1) return load_m(filename, 15);
+    trmod_set_error("Unsupported MOD type or unable to open file");
+    return nullptr;
+}
+
+int get_mod_info(const char *filename, TRMOD_INFO *info) {
+    if (!info) return -1;
+    if (detect_m31(filename) == 1) return get_m_info(filename, 31, info);
+    if (enable_m15 == -1 && detect_m15(filename) == 1) return get_m_info(filename, 15, info);
+    trmod_set_error("Unsupported MOD type or unable to open file");
+    return -1;
+}
+
+void play_mod(TRMOD *j, int loop) {
+    if (!j) {
+        trmod_set_error("Can't play a TRMOD pointer with null value");
+        return;
+    }
+    if (of) stop_mod();
+    mi.flag = j->flag;
+
+    const int c2spd = (mi.flag & TRMOD_FLAG_XM) ? 0 : 8363;
+    for (int c = 0; c < TRMOD_MAX_CHANNELS; ++c) {
+        reset_channel(ci[c], c2spd);
+        if (c < mi.max_chn) ci[c].pan = j->panning[c];
+    }
+
+    mi.no_chn = j->no_chn;
+    mi.tick = -1;
+    mi.pos = 0;
+    mi.pat = j->pat_table[0];
+    mi.trk = 0;
+    mi.bpm = j->bpm;
+    mi.tempo = j->tempo;
+    mi.global_volume = j->global_volume;
+    mi.new_pos = 0;
+    mi.new_trk = 0;
+    mi.pattern_delay = 0;
+    mi.pause = 0;
+    mi.forbid = 0;
+    mi.is_playing = -1;
+    mi.loop = is_on(loop) ? -1 : 0;
+    // Published last: the tick routine must never see a half-initialised state.
+    of = j;
+    trmod_backend->install_timer(mod_interrupt, bpm_timer_count(mi.bpm));
+}
+
+void stop_mod(void) {
+    if (!of) return;
+    mi.forbid = -1;
+    mi.is_playing = 0;
+    mi.trk = 0;
+    silence_channels();
+    of = nullptr;
+    mi.forbid = 0;
+}
+
+void destroy_mod(TRMOD *j) {
+    if (!j) return;
+    if (j == of) stop_mod();
+    // A module from a failed load may lack any piece, or hold fewer of them than its counts say.
+    std::free(j->si);
+    std::free(j->ii);
+    if (j->pi) {
+        for (int p = 0; p < j->no_pat; ++p) std::free(j->pi[p].ni);
+        std::free(j->pi);
+    }
+    if (j->s) {
+        for (int n = 0; n < j->no_sample; ++n) std::free(j->s[n].data);
+        std::free(j->s);
+    }
+    std::free(j);
+}
+
+int is_mod_playing(void) {
+    return mi.is_playing;
+}
+
+void pause_mod(void) {
+    mi.forbid = -1;
+    mi.pause = -1;
+    for (int c = 0; c < mi.max_chn; ++c) {
+        if (voice_of(c) >= 0) trmod_backend->stop(voice_of(c));
+    }
+    mi.forbid = 0;
+}
+
+void resume_mod(void) {
+    mi.forbid = -1;
+    mi.pause = 0;
+    // A voice that ran off the end of a one-shot sample stays silent.
+    for (int c = 0; c < mi.max_chn; ++c) {
+        if (voice_of(c) >= 0 && trmod_backend->get_position(voice_of(c)) >= 0) {
+            trmod_backend->start(voice_of(c));
+        }
+    }
+    mi.forbid = 0;
+}
+
+void toggle_pause_mode(void) {
+    if (is_mod_paused() == -1) {
+        resume_mod();
+    } else {
+        pause_mod();
+    }
+}
+
+int is_mod_paused(void) {
+    return mi.is_playing == -1 ? mi.pause : 0;
+}
+
+void next_mod_track(void) {
+    request_track(mi.trk + 2);
+}
+
+void prev_mod_track(void) {
+    request_track(std::max(mi.trk, 1));
+}
+
+void goto_mod_track(int new_track) {
+    request_track(std::max(new_track + 1, 1));
+}
+
+void set_mod_volume(int volume) {
+    mod_volume = std::clamp(volume, 0, 255);
+    for (int c = 0; c < mi.max_chn; ++c) {
+        if (voice_of(c) >= 0) trmod_backend->set_volume(voice_of(c), calc_volume(c));
+    }
+}
+
+int get_mod_volume(void) {
+    return mod_volume;
+}
+
+void set_mod_speed(int speed) {
+    mi.speed_ratio = std::clamp(speed, 1, 400);
+    if (mi.is_playing == -1) trmod_backend->install_timer(mod_interrupt, bpm_timer_count(mi.bpm));
+}
+
+void set_mod_pitch(int pitch) {
+    mi.pitch_ratio = std::clamp(pitch, 1, 400);
+}
+
+SAMPLE *get_trmod_sample(TRMOD *j, int sample_no) {
+    if (!j) {
+        trmod_set_error("TRMOD pointer passed in is a NULL value");
+        return nullptr;
+    }
+    if (sample_no < 0 || sample_no >= j->no_sample) {
+        trmod_set_error("Incorrect value of no sample found");
+        return nullptr;
+    }
+    return &j->s[sample_no];
+}
+
+void register_datafile_trmod(void) {
+    if (datafile_type_registered == 0) {
+        register_datafile_object(DAT_TRMOD, load_trm_datafile, destroy_mod_datafile);
+    }
+    datafile_type_registered = -1;
+}
+
+void destroy_mod_datafile(void *data) {
+    destroy_mod(static_cast<TRMOD *>(data));
+}
+
+void lock_mod(TRMOD *j) {
+    if (!j || !j->s) return;
+    for (int n = 0; n < j->no_sample; ++n) lock_sample(&j->s[n]);
+}
+
+void lock_trmod_mod(void) {}
+
+void *load_trm_datafile(PACKFILE *f, long size) {
+    (void)f;
+    (void)size;
+    // The library's own format has no reader yet: the object is refused and Allegro reports it.
+    trmod_set_error("Unsupported MOD type or unable to open file");
+    return nullptr;
+}
