@@ -1,0 +1,164 @@
+// The program's entry: start-up in a fixed order, the title loop, and shutdown.
+#include "game.h"
+#include "gameplay.h"
+#include "highscore_file.h"
+#include "start_menu.h"
+#include "widgets.h"
+
+#include <trmod.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr const char *high_score_file = "tarv25.hsc";
+constexpr const char *screenshot_file = "tarv25.pcx";
+
+constexpr int start_palette_index = 100;   // tarv2.dat
+constexpr int title_button_face_index = 5; // graphics.dat
+constexpr int menu_palette_index = 26;     // graphics.dat
+
+// Allegro's input thread calls this: it only raises the flag that every screen's loop tests.
+void on_close_button() {
+    close_requested = true;
+}
+
+// Allegro's keyboard driver needs an X display; without one it would crash, so look first.
+bool have_display() {
+    const char *display = std::getenv("DISPLAY");
+    return display && display[0] != '\0' && system_driver && system_driver->id == SYSTEM_XWINDOWS;
+}
+
+DATAFILE *load_required_datafile(const char *name) {
+    char message[80];
+    if (!FileExist(name)) {
+        std::snprintf(message, sizeof message, "Cannot find file %s", name);
+        Error(message);
+    }
+    DATAFILE *loaded = load_datafile(name);
+    if (!loaded) {
+        std::snprintf(message, sizeof message, "Cannot load file %s", name);
+        Error(message);
+    }
+    return loaded;
+}
+
+void read_high_scores() {
+    if (!FileExist(high_score_file)) {
+        set_default_high_scores();
+        return;
+    }
+    if (!load_high_scores(high_score_file))
+        Error("Error reading file:tarv25.hsc\nDelete it and try running again.\n");
+}
+
+// A failed write is not reported: the player keeps playing.
+void save_screenshot() {
+    PALETTE pal;
+    get_palette(pal);
+    BITMAP *whole = create_sub_bitmap(screen, 0, 0, SCREEN_W, SCREEN_H);
+    if (!whole) return;
+    save_pcx(screenshot_file, whole, pal);
+    destroy_bitmap(whole);
+}
+
+void title_loop() {
+    title();
+    for (;;) {
+        if (key[KEY_F10]) save_screenshot();
+        if (btn_new_game->Clicked()) {
+            set_palette(static_cast<RGB *>(graphics[menu_palette_index].dat));
+            StartGameMenu();
+            if (close_requested) return;
+            title();
+        } else if (btn_exit->Clicked() || key[KEY_ESC] || close_requested) {
+            return;
+        }
+    }
+}
+
+void shut_down() {
+    fade_out(2);
+    // A table that cannot be written is lost without a word; the exit is still normal.
+    (void)save_high_scores(high_score_file);
+    destroy_bitmap(s);
+    for (RLE_SPRITE *&frame : explosion) {
+        if (frame) destroy_rle_sprite(frame);
+        frame = nullptr;
+    }
+    delete btn_new_game;
+    delete btn_exit;
+    // The theme is stopped and freed before Allegro goes, so no tick runs during the teardown.
+    remove_mod();
+    destroy_mod(XM);
+    set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+    unload_datafile(data);
+    unload_datafile(graphics);
+    unload_datafile(sounds);
+    allegro_exit();
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    (void)argc;
+    if (install_allegro(SYSTEM_AUTODETECT, &errno, std::atexit) != 0 || !have_display()) {
+        allegro_message("Error setting graphics mode\n%s\n",
+                        "No X display: set DISPLAY to a running X server.");
+        return 1;
+    }
+    set_window_title("Rockfall");
+    set_close_button_callback(on_close_button);
+    install_keyboard();
+    install_mouse();
+    install_timer();
+    reserve_voices(32, -1);
+
+    set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0);
+    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0) != 0) {
+        allegro_message("Error setting graphics mode\n%s\n", allegro_error);
+        return 1;
+    }
+
+    if (install_joystick(JOY_TYPE_AUTODETECT) != 0) {
+        allegro_message("Error initializing joystick\n%s\n", allegro_error);
+        install_joystick(JOY_TYPE_NONE);
+    }
+
+    std::printf("\nChecking for sound drives and installing if possible...");
+    if (install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, argv[0]) != 0) {
+        allegro_message("Error initializing sound\n%s\n", allegro_error);
+        sound_on = FALSE;
+        music_on = FALSE;
+        install_sound(DIGI_NONE, MIDI_NONE, nullptr);
+    }
+
+    read_high_scores();
+
+    data = load_required_datafile("tarv2.dat");
+    graphics = load_required_datafile("graphics.dat");
+    sounds = load_required_datafile("sounds.dat");
+
+    if (install_mod(16) < 0) Error("Error setting mod voices, contact author");
+
+    set_color_depth(8);
+    set_palette(static_cast<RGB *>(data[start_palette_index].dat));
+
+    generate_explosions();
+
+    BITMAP *title_face = static_cast<BITMAP *>(graphics[title_button_face_index].dat);
+    btn_new_game = new Button("Play Game", 145, 90, 285, 115, 255, 14, title_face);
+    btn_exit = new Button("Exit", 365, 90, 505, 115, 255, 14, title_face);
+
+    s = create_bitmap(SCREEN_W, SCREEN_H);
+    clear_bitmap(s);
+
+    if (music_on) PlayTheme();
+
+    title_loop();
+    shut_down();
+    return 0;
+}
+END_OF_MAIN()
