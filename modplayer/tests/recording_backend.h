@@ -1,0 +1,38 @@
+// A voice and timer backend that records every call, for tests that watch what the player does.
+#ifndef TRMOD_TESTS_RECORDING_BACKEND_H
+#define TRMOD_TESTS_RECORDING_BACKEND_H
+
+#include "trmod_backend.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+struct Recorder {
+    // One line per call, e.g. "set_volume 3 0" or "install_timer 28636".
+    std::vector<std::string> calls;
+    // allocate gives voices 0, 1, 2 ... and -1 from this many allocations on (-1: never fails).
+    int fail_allocation_from = -1;
+    int allocations = 0;
+    // What get_position answers for a voice (0 unless set).
+    std::map<int, int> positions;
+    // Voices handed out and not yet given back.
+    std::vector<int> live_voices;
+
+    void clear() { calls.clear(); }
+    std::vector<std::string> calls_starting(const std::string &prefix) const;
+};
+
+extern Recorder recorder;
+extern const TRMOD_BACKEND recording_backend;
+
+// Installs the recording backend with a fresh recorder; uninstalls and restores Allegro's on leave.
+class RecordingSession {
+  public:
+    RecordingSession();
+    ~RecordingSession();
+    RecordingSession(const RecordingSession &) = delete;
+    RecordingSession &operator=(const RecordingSession &) = delete;
+};
+
+#endif
