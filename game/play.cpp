@@ -23,12 +23,20 @@ void catch_up() {
     }
 }
 
+// Waits for the next key and returns readkey's value; 0 when the window is being closed.
+int wait_for_key() {
+    while (!keypressed()) {
+        if (close_requested) return 0;
+    }
+    return readkey();
+}
+
 // True when the player answers yes: Y, read by its scan code so any layout's Y key counts.
 bool confirm_quit() {
     text_mode(-1);
     textout(screen, font_entry(small_font), "Are you sure you want to quit? (y/n)", 130, 240, 15);
     clear_keybuf();
-    return (readkey() >> 8) == KEY_Y;
+    return (wait_for_key() >> 8) == KEY_Y;
 }
 
 void draw_pause_texts() {
@@ -42,8 +50,8 @@ void pause_game() {
     std::strcpy(pausetxt2, "Press [C] to continue...");
     draw_pause_texts();
     clear_keybuf();
-    readkey();
-    while (!key[KEY_C]) {
+    wait_for_key();
+    while (!key[KEY_C] && !close_requested) {
         poll_keyboard();
         draw_pause_texts();
     }
@@ -73,7 +81,9 @@ void play_game() {
 
         if (health <= 0) GotHighScore();
 
-        if (key[KEY_ESC] && confirm_quit()) {
+        const bool quit = key[KEY_ESC] && confirm_quit();
+        // Closing the window quits like a yes to the question, without asking.
+        if (quit || close_requested) {
             dead = -1;
             break;
         }
