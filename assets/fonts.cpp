@@ -79,29 +79,24 @@ InkGlyph render_glyph(FT_Face face, int ch) {
 }
 
 // Places the ink in a cell of the glyph's advance and the font's line height. Ink that
-// spills past the advance (bold strokes of a few glyphs) is moved inside when it fits,
-// so that no stroke is cut; wider ink is centred and cut.
+// spills past the advance (bold strokes of a few glyphs) is moved inside; ink wider than
+// the advance (a bold 'T' or 'Y' at large sizes) widens the cell, so no stroke is cut.
 MonoGlyph to_cell(const InkGlyph &g, int ascent, int height) {
     MonoGlyph cell;
-    cell.width = g.advance;
+    cell.width = std::max(g.advance, g.width);
     cell.height = height;
     const int stride = (cell.width + 7) / 8;
     cell.rows.assign(static_cast<std::size_t>(stride) * height, 0);
 
-    int left = g.left;
-    if (g.width <= cell.width)
-        left = std::clamp(left, 0, cell.width - g.width);
-    else
-        left = (cell.width - g.width) / 2;
+    const int left = std::clamp(g.left, 0, cell.width - g.width);
     const int top = ascent - g.top;
 
+    // The line height holds every glyph's ink, so `top + y` stays inside the cell.
     for (int y = 0; y < g.rows; y++) {
-        const int cy = top + y;
-        if (cy < 0 || cy >= height) continue;
         for (int x = 0; x < g.width; x++) {
+            if (!g.ink[y * g.width + x]) continue;
             const int cx = left + x;
-            if (cx < 0 || cx >= cell.width || !g.ink[y * g.width + x]) continue;
-            cell.rows[cy * stride + cx / 8] |= static_cast<std::uint8_t>(0x80 >> (cx % 8));
+            cell.rows[(top + y) * stride + cx / 8] |= static_cast<std::uint8_t>(0x80 >> (cx % 8));
         }
     }
     return cell;
