@@ -89,11 +89,17 @@ SAMPLE *finish(Wave w, double fade_in_s, double fade_out_s, double peak) {
     return spl;
 }
 
-// A tone of roughly a trumpet's spectrum: harmonics falling off as 1/k, cut below the
-// Nyquist frequency so that nothing aliases.
-double brass(double phase, double freq) {
+// A tone of roughly a trumpet's spectrum: harmonics falling off as 1/k, and faster still
+// while the note is quiet, so that it opens up as it swells, like a blown horn. Harmonics
+// stop below the Nyquist frequency so that nothing aliases.
+double brass(double phase, double freq, double level) {
+    const double brightness = 0.6 + 0.35 * level;
     double v = 0.0;
-    for (int k = 1; k * freq < rate * 0.45; k++) v += std::sin(k * phase) / k;
+    double weight = 1.0;
+    for (int k = 1; k * freq < rate * 0.45; k++) {
+        v += weight * std::sin(k * phase) / k;
+        weight *= brightness;
+    }
     return v;
 }
 
@@ -193,8 +199,9 @@ SAMPLE *make_fanfare_sample() {
             const double vibrato = t > 0.3 ? 1.0 + 0.006 * std::sin(two_pi * 5.5 * (t - 0.3)) : 1.0;
             const double freq = n.freq * vibrato;
             phase += two_pi * freq / rate;
-            const double voice = brass(phase, freq) + 0.5 * brass(phase / 2.0, freq / 2.0);
-            w[first + i] += voice * note_envelope(t, n.length);
+            const double level = note_envelope(t, n.length);
+            const double voice = brass(phase, freq, level) + 0.5 * brass(phase / 2.0, freq / 2.0, level);
+            w[first + i] += voice * level;
         }
     }
     return finish(w, 0.002, 0.25, 0.88);
