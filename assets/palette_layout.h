@@ -4,6 +4,8 @@
 
 #include <allegro.h>
 
+#include <initializer_list> // the palette's gradients are written as lists of colour stops
+
 namespace pal {
 
 constexpr int black = 0;       // transparent in sprites and the overlay
