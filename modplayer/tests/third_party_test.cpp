@@ -1,0 +1,197 @@
+// Real modules from other players' test suites: MOD headers as a peer reads them, and every file,
+// broken ones included, loads safely or fails with the player's message.
+#include "loaded_module.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path MODULES = ROCKFALL_MODULES_DIR;
+
+struct Expected {
+    const char *file;
+    const char *title; // nullptr: not checked
+    int channels, patterns, orders;
+};
+
+// What openmpt123 --info reports for the MOD files whose signature the player knows.
+const Expected KNOWN_MODS[] = {
+    {"cases/test.mod", "MOD_Test___________X", 4, 3, 4},
+    {"cases/ode2ptk.mod", "Ode to Protracker", 4, 15, 18},
+    {"cases/flt_am_envelope.mod", nullptr, 4, 1, 1},
+    {"cases/flt_am_ignore_volfx.mod", nullptr, 4, 1, 1},
+    {"cases/flt_am_new_note.mod", nullptr, 4, 1, 1},
+    {"cases/flt_am_override.mod", nullptr, 4, 1, 1},
+    {"cases/flt_am_period_fall.mod", nullptr, 4, 1, 1},
+    {"broken/load_mod_shift_base_finetune.mod", "Negative finetune", 2, 1, 1},
+    {"broken/play_mod_bad_invloop.mod", nullptr, 4, 1, 1},
+    {"effects/AmigaLimitsFinetune.mod", nullptr, 4, 1, 1},
+    {"effects/ArpWraparound.mod", nullptr, 4, 1, 1},
+    {"effects/DelayBreak.mod", nullptr, 4, 2, 2},
+    {"effects/InstrDelay.mod", nullptr, 4, 1, 1},
+    {"effects/InstrSwapRetrigger.mod", nullptr, 4, 1, 1},
+    {"effects/NoteDelay-NextRow.mod", nullptr, 4, 1, 1},
+    {"effects/PTInstrSwap.mod", nullptr, 4, 1, 1},
+    {"effects/PTInstrVolume.mod", nullptr, 4, 1, 1},
+    {"effects/PTRetrigger.mod", nullptr, 4, 1, 1},
+    {"effects/PTStoppedSwap.mod", nullptr, 4, 1, 1},
+    {"effects/PTSwapEmpty.mod", nullptr, 4, 1, 1},
+    {"effects/PTSwapNoLoop.mod", nullptr, 4, 1, 1},
+    {"effects/PatLoop-Break.mod", nullptr, 4, 2, 2},
+    {"effects/PatternDelaysRetrig.mod", nullptr, 4, 1, 1},
+    {"effects/PatternJump.mod", "Jump Commands", 4, 2, 2},
+    {"effects/PortaSmpChange.mod", nullptr, 4, 1, 1},
+    {"effects/PortaSwapPT.mod", nullptr, 4, 1, 1},
+    {"effects/PortaTarget.mod", nullptr, 4, 1, 1},
+    {"effects/TempoChange.mod", nullptr, 4, 1, 1},
+    {"effects/VibratoReset.mod", nullptr, 4, 1, 1},
+    {"effects/finetune.mod", nullptr, 4, 1, 1},
+    {"effects/ptoffset.mod", nullptr, 4, 1, 1},
+};
+
+// Header-only files (1084 bytes) that openmpt123 refuses; the player reads their header bytes
+// (song length 91 and 127, highest pattern 91 and 255) and gives them empty patterns.
+const Expected PEER_REFUSED_MODS[] = {
+    {"broken/load_mod_no_null_terminator.mod", "oxygene[[[[[[[[[[[[[", 6, 92, 91},
+    {"broken/load_mod_no_valid_orders.mod", nullptr, 6, 256, 127},
+};
+
+// MOD files whose signature ("FEST", "TDZ3", "CD61", "FA04", "FA06") is not in the player's
+// table: without 15-sample detection they are not recognised.
+const char *const UNKNOWN_SIGNATURE_MODS[] = {
+    "cases/Gaffeltruck.mod",
+    "cases/TDZ3.MOD",
+    "cases/pattern_jump_octalyser_break.mod",
+    "cases/pattern_loop_dt.mod",
+    "cases/pattern_loop_dt_breakjump.mod",
+    "cases/pattern_loop_octalyser.mod",
+    "cases/pattern_loop_octalyser_breakjump.mod",
+    "broken/load_hmn_truncated.mod",
+    "broken/play_hmn_bad_loop_index.mod",
+    "broken/play_hmn_bad_megaarp.mod",
+};
+
+// Nothing the player will index lies outside what the module holds.
+void expect_safe(const TRMOD &j, const std::string &file) {
+    SCOPED_TRACE(file);
+    ASSERT_GE(j.no_chn, 1);
+    ASSERT_LE(j.no_chn, TRMOD_MAX_CHANNELS);
+    ASSERT_GE(j.no_trk, 0);
+    ASSERT_LE(j.no_trk, 256);
+    for (int t = 0; t < j.no_trk; ++t) ASSERT_LT(j.pat_table[t], j.no_pat) << "order " << t;
+    for (int p = 0; p < j.no_pat; ++p) {
+        ASSERT_NE(j.pi[p].ni, nullptr);
+        for (int n = 0; n < j.pi[p].no_pos * j.no_chn; ++n) {
+            ASSERT_GE(j.pi[p].ni[n].sample_no, 0);
+            ASSERT_LE(j.pi[p].ni[n].sample_no, std::max(j.no_sample, j.no_instrument));
+        }
+    }
+    for (int n = 0; n < j.no_sample; ++n) {
+        const SAMPLE &s = j.s[n];
+        if (s.len > 0) {
+            ASSERT_NE(s.data, nullptr) << "sample " << n;
+        }
+        ASSERT_LE(s.loop_end, s.len) << "sample " << n;
+        if (j.si[n].loop) {
+            ASSERT_LT(s.loop_start, s.loop_end) << "sample " << n;
+        }
+    }
+}
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+void expect_header(const Expected &e) {
+    const std::string path = (MODULES / e.file).string();
+    SCOPED_TRACE(e.file);
+    TRMOD_INFO info{};
+    ASSERT_EQ(get_mod_info(path.c_str(), &info), 1) << trmod_error;
+    EXPECT_STREQ(info.type_name, "MOD (31 Samples)");
+    if (e.title) {
+        EXPECT_STREQ(info.name, e.title);
+    }
+    Module j(load_mod(path.c_str()));
+    ASSERT_TRUE(j) << trmod_error;
+    EXPECT_EQ(j->no_chn, e.channels);
+    EXPECT_EQ(j->no_pat, e.patterns);
+    EXPECT_EQ(j->no_trk, e.orders);
+    EXPECT_EQ(j->no_sample, 31);
+    expect_safe(*j, e.file);
+}
+
+TEST(ThirdParty, KnownModsLoadWithThePeersHeaderValues) {
+    M15Detection off(0);
+    for (const Expected &e : KNOWN_MODS) expect_header(e);
+}
+
+TEST(ThirdParty, HeaderOnlyFilesLoadWithEmptyPatterns) {
+    M15Detection off(0);
+    for (const Expected &e : PEER_REFUSED_MODS) expect_header(e);
+}
+
+TEST(ThirdParty, UnknownSignaturesAreNotModsWithoutFifteenSampleDetection) {
+    M15Detection off(0);
+    for (const char *file : UNKNOWN_SIGNATURE_MODS) {
+        const std::string path = (MODULES / file).string();
+        ASSERT_TRUE(fs::exists(path)) << file;
+        EXPECT_EQ(load_mod(path.c_str()), nullptr) << file;
+        EXPECT_STREQ(trmod_error, "Unsupported MOD type or unable to open file") << file;
+    }
+}
+
+TEST(ThirdParty, EveryModFileIsListed) {
+    std::vector<std::string> listed;
+    for (const Expected &e : KNOWN_MODS) listed.push_back(e.file);
+    for (const Expected &e : PEER_REFUSED_MODS) listed.push_back(e.file);
+    for (const char *file : UNKNOWN_SIGNATURE_MODS) listed.push_back(file);
+    for (const char *folder : {"cases", "effects", "broken"}) {
+        for (const auto &entry : fs::directory_iterator(MODULES / folder)) {
+            if (lower(entry.path().extension().string()) != ".mod") continue;
+            const std::string name = std::string(folder) + "/" + entry.path().filename().string();
+            EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end())
+                << name << " is not in the tables";
+        }
+    }
+}
+
+// Every file of every folder, with and without 15-sample detection.
+TEST(ThirdParty, EveryFileLoadsSafelyOrFailsWithAMessage) {
+    int files = 0;
+    for (const char *folder : {"cases", "effects", "broken"}) {
+        for (const auto &entry : fs::directory_iterator(MODULES / folder)) {
+            const std::string path = entry.path().string();
+            ++files;
+            for (int m15 : {0, -1}) {
+                M15Detection detection(m15);
+                trmod_error[0] = 0;
+                Module j(load_mod(path.c_str()));
+                if (j) {
+                    expect_safe(*j, path);
+                } else {
+                    EXPECT_NE(trmod_error[0], 0) << path;
+                }
+                TRMOD_INFO info{};
+                trmod_error[0] = 0;
+                if (get_mod_info(path.c_str(), &info) == 1) {
+                    EXPECT_TRUE(j) << path << ": recognised but not loaded";
+                } else {
+                    EXPECT_NE(trmod_error[0], 0) << path;
+                }
+            }
+        }
+    }
+    EXPECT_GT(files, 200);
+}
+
+} // namespace
