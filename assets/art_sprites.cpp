@@ -30,6 +30,8 @@ std::vector<canvas::Point> mirrored(const std::vector<canvas::Point> &poly) {
 BITMAP *make_ship() {
     using canvas::Material;
     canvas::Canvas c(ship_w, ship_h);
+    // No x below sits on a pixel centre (n + 0.5): a centre on a border would fall on one
+    // side of it and not on the mirrored one.
     const auto flat = [](double value) { return [value](double, double) { return value; }; };
     // The wings lean down to the sides, so the left one catches more of the light.
     const auto wing_shade = [](double x, double) { return x < ship_mid ? 0.55 : 0.42; };
@@ -44,24 +46,24 @@ BITMAP *make_ship() {
         c.paint({right, m, s, width, strength});
     };
 
-    pair({{27, 15}, {43, 27}, {45.5, 30}, {45.5, 34}, {36, 34}, {27, 32}}, Material::metal, wing_shade, 1.6,
+    pair({{27, 15}, {43, 27}, {45.6, 30}, {45.6, 34}, {36, 34}, {27, 32}}, Material::metal, wing_shade, 1.6,
          0.3);
     pair(
         {{31, 30.5}, {42, 30.5}, {42, 34}, {31, 34}}, Material::metal,
         [](double x, double) { return x < ship_mid ? 0.4 : 0.3; }, 1.0, 0.25); // flaps
-    pair({{29.5, 20}, {39, 27}, {39, 29}, {29.5, 22.5}}, Material::accent, flat(0.25), 1.0, 0.15);
-    pair({{27, 27}, {34, 33}, {34.5, 38.5}, {30, 38.5}, {27, 36}}, Material::metal, flat(0.45), 1.3, 0.3);
-    pair({{43.5, 16}, {44.5, 16}, {44.5, 21}, {43.5, 21}}, Material::metal, flat(0.25), 0.8, 0.2);
-    pair({{42.5, 21}, {45.5, 21}, {45.5, 35}, {42.5, 35}}, Material::metal, flat(0.58), 1.2, 0.35);
+    pair({{29.6, 20}, {39, 27}, {39, 29}, {29.6, 22.5}}, Material::accent, flat(0.25), 1.0, 0.15);
+    pair({{27, 27}, {34, 33}, {34.6, 38.5}, {30, 38.5}, {27, 36}}, Material::metal, flat(0.45), 1.3, 0.3);
+    pair({{43.6, 16}, {44.6, 16}, {44.6, 21}, {43.6, 21}}, Material::metal, flat(0.25), 0.8, 0.2);
+    pair({{42.6, 21}, {45.6, 21}, {45.6, 35}, {42.6, 35}}, Material::metal, flat(0.58), 1.2, 0.35);
 
     c.paint({both_sides(
-                 {{24, 0.5}, {25.5, 3}, {27, 8}, {28, 14}, {28.5, 22}, {28.5, 31}, {27.5, 36}, {26.5, 38}}),
+                 {{24, 0.5}, {25.6, 3}, {27, 8}, {28, 14}, {28.6, 22}, {28.6, 31}, {27.6, 36}, {26.6, 38}}),
              Material::metal, hull, 1.2, 0.22});
     pair({{27.6, 17}, {29.6, 19}, {29.6, 26}, {27.6, 26}}, Material::metal, flat(0.12), 0.8, 0.15); // intakes
-    c.paint({both_sides({{27.5, 32}, {27.5, 37}, {26.5, 40}}), Material::metal, flat(0.3), 1.0, 0.25});
+    c.paint({both_sides({{27.6, 32}, {27.6, 37}, {26.6, 40}}), Material::metal, flat(0.3), 1.0, 0.25});
     c.paint({both_sides({{26, 35.5}, {26, 40}}), Material::metal, flat(0.08), 1.0, 0.1}); // nozzle
     c.paint({canvas::ellipse(ship_mid, 12.2, 3.4, 6.4), Material::metal, flat(0.2), 1.0, 0.2});
-    c.paint({canvas::ellipse(ship_mid, 12, 2.5, 5.4), Material::cockpit,
+    c.paint({canvas::ellipse(ship_mid, 12, 2.6, 5.4), Material::cockpit,
              [](double x, double y) { return 0.72 - 0.1 * (x - ship_mid) - 0.09 * (y - 10); }, 1.0, 0.25});
     c.set(22, 9, Material::cockpit, 1.0); // glint on the canopy
     c.outline();
