@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -17,6 +18,10 @@ struct ReaderCase {
     long (*read)(PACKFILE *);
     long expected;
 };
+
+void PrintTo(const ReaderCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 long mgetw(PACKFILE *f) {
     return trmod_mgetw(f);

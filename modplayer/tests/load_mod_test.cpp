@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -23,6 +25,10 @@ struct SignatureCase {
     int detected; // detect_m31
     int channels; // what load_m(…, 31) makes of it
 };
+
+void PrintTo(const SignatureCase &c, std::ostream *os) {
+    *os << c.signature;
+}
 
 class Signature : public ::testing::TestWithParam<SignatureCase> {};
 
@@ -63,7 +69,14 @@ INSTANTIATE_TEST_SUITE_P(Table, Signature,
                                            // the table's end marker and strangers: 4 channels, not detected
                                            SignatureCase{"32FW", -1, 4}, SignatureCase{"XYZW", -1, 4},
                                            SignatureCase{"65CH", -1, 4}, SignatureCase{"0CHN", -1, 4},
-                                           SignatureCase{"m.k.", -1, 4}));
+                                           SignatureCase{"m.k.", -1, 4}),
+                         [](const ::testing::TestParamInfo<SignatureCase> &info) {
+                             std::string name;
+                             for (const char *p = info.param.signature; *p; ++p) {
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             }
+                             return name + "_" + std::to_string(info.index);
+                         });
 
 TEST(DetectM31, FailsOnFilesWithoutRoomForASignature) {
     EXPECT_EQ(detect_m31("/nonexistent/song.mod"), -1);
@@ -160,6 +173,10 @@ struct LoopCase {
     unsigned long loop_start, loop_end;
 };
 
+void PrintTo(const LoopCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class SampleLoop : public ::testing::TestWithParam<LoopCase> {};
 
 TEST_P(SampleLoop, ConvertsWordsAndKeepsTheLoopInside) {
@@ -210,6 +227,10 @@ struct CellCase {
     ModCellSpec cell;
     int sample_no, note, command, extra;
 };
+
+void PrintTo(const CellCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class Cell : public ::testing::TestWithParam<CellCase> {};
 
