@@ -1,6 +1,6 @@
 // A small writer of Extended Module (XM) files, version 0x0104: the module as plain records in,
-// the file image out. It writes only what our composer uses: one sample per instrument is the
-// usual case, but any number up to 16 is accepted; panning envelopes are written when given.
+// the file image out. Patterns are packed; instruments carry volume and panning envelopes,
+// fade-out and up to 16 samples with delta-coded 8- or 16-bit data.
 #pragma once
 
 #include <array>
