@@ -1,4 +1,5 @@
 // The player's interface over the recording backend: installation, voices, play control, clamps.
+#include "alloc_hook.h"
 #include "load_mod.h"
 #include "loaded_module.h"
 #include "mod_writer.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -80,6 +82,49 @@ TEST_F(Interface, InstallStartsSilentVoicesOnce) {
     for (int max_chn : {8, 0, 65}) EXPECT_EQ(install_mod(max_chn), 1);
     EXPECT_TRUE(recorder.calls.empty());
     EXPECT_EQ(mi.max_chn, 3);
+}
+
+// Fails the allocation with this index (0 = the first).
+int fail_allocation_at = -1;
+int allocation_count = 0;
+
+void *counting_allocator(size_t size) {
+    return allocation_count++ == fail_allocation_at ? nullptr : std::calloc(1, size);
+}
+
+TEST_F(Interface, InstallReportsASilentSampleItCannotMake) {
+    // The silent sample lives for the whole program; drop it to make it anew.
+    if (fake_sample) {
+        std::free(fake_sample->data);
+        std::free(fake_sample);
+        fake_sample = nullptr;
+    }
+    trmod_set_allocator(counting_allocator);
+    const char *const messages[] = {"Unable to setup initialization sample",
+                                    "TRMOD : Not enough memory to setup initialization sample"};
+    for (int n = 0; n < 2; ++n) {
+        allocation_count = 0;
+        fail_allocation_at = n;
+        EXPECT_EQ(install_mod(2), -1);
+        EXPECT_STREQ(trmod_error, messages[n]);
+        EXPECT_EQ(fake_sample, nullptr) << "a half-made sample is not kept";
+        EXPECT_TRUE(recorder.calls.empty());
+    }
+    fail_allocation_at = -1;
+    EXPECT_EQ(install_mod(2), 1);
+    trmod_set_allocator(nullptr);
+    ASSERT_NE(fake_sample, nullptr);
+    EXPECT_NE(fake_sample->data, nullptr);
+}
+
+TEST(Globals, StartValues) {
+    EXPECT_EQ(enable_lasttrk_loop, -1);
+    EXPECT_EQ(enable_m15, 0);
+    EXPECT_EQ(fast_loading, -1);
+    EXPECT_EQ(mod_volume, 255);
+    EXPECT_EQ(mod_init, 0);
+    EXPECT_EQ(of, nullptr);
+    for (int v : voice_table) EXPECT_EQ(v, -1);
 }
 
 TEST_F(Interface, InstallKeepsNoVoiceWhenOneCannotBeHad) {
