@@ -144,7 +144,9 @@ TEST_F(Datafiles, PalettesShareTheFixedIndices) {
     }
     for (int i = 18; i <= 38; i++) {
         EXPECT_TRUE(same(game[i], title[i]) && same(game[i], menu[i])) << "heat ramp " << i;
-        if (i > 18) EXPECT_GT(level(game[i]), level(game[i - 1])) << "heat ramp brightens at " << i;
+        if (i > 18) {
+            EXPECT_GT(level(game[i]), level(game[i - 1])) << "heat ramp brightens at " << i;
+        }
     }
     EXPECT_TRUE(game[0].r == 0 && game[0].g == 0 && game[0].b == 0);
     EXPECT_TRUE(game[15].r == 63 && game[15].g == 63 && game[15].b == 63);
