@@ -3,6 +3,7 @@
 #include "load_mod.h"
 #include "loaded_module.h"
 #include "mod_writer.h"
+#include "module_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -451,6 +452,30 @@ TEST(GetMInfo, Failures) {
     TRMOD_INFO info{};
     EXPECT_EQ(get_mod_info("/nonexistent/a.mod", &info), -1);
     EXPECT_STREQ(trmod_error, "Unsupported MOD type or unable to open file");
+}
+
+} // namespace
+
+namespace {
+
+// Every byte of the header cleared or set, one at a time: the loader stays safe.
+TEST(LoadM, DamagedHeadersLoadSafely) {
+    ModSpec spec = full_header_spec();
+    spec.cells.push_back({1, 10, 3, {2, 300, 9, 0x80}});
+    const std::vector<std::uint8_t> whole = spec.bytes();
+    int loaded = 0;
+    for (std::size_t at = 0; at < 1084; ++at) {
+        for (std::uint8_t value : {std::uint8_t{0x00}, std::uint8_t{0xFF}}) {
+            std::vector<std::uint8_t> bytes = whole;
+            bytes[at] = value;
+            TempFile file(bytes);
+            Module j(load_m(file.path(), 31));
+            ASSERT_TRUE(j) << "byte " << at << " = " << int(value) << ": " << trmod_error;
+            expect_safe(*j, "byte " + std::to_string(at) + " = " + std::to_string(value));
+            ++loaded;
+        }
+    }
+    EXPECT_EQ(loaded, 1084 * 2);
 }
 
 } // namespace

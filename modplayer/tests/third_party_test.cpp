@@ -1,6 +1,7 @@
 // Real modules from other players' test suites: MOD headers as a peer reads them, and every file,
 // broken ones included, loads safely or fails with the player's message.
 #include "loaded_module.h"
+#include "module_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -79,33 +80,6 @@ const char *const UNKNOWN_SIGNATURE_MODS[] = {
     "broken/play_hmn_bad_loop_index.mod",
     "broken/play_hmn_bad_megaarp.mod",
 };
-
-// Nothing the player will index lies outside what the module holds.
-void expect_safe(const TRMOD &j, const std::string &file) {
-    SCOPED_TRACE(file);
-    ASSERT_GE(j.no_chn, 1);
-    ASSERT_LE(j.no_chn, TRMOD_MAX_CHANNELS);
-    ASSERT_GE(j.no_trk, 0);
-    ASSERT_LE(j.no_trk, 256);
-    for (int t = 0; t < j.no_trk; ++t) ASSERT_LT(j.pat_table[t], j.no_pat) << "order " << t;
-    for (int p = 0; p < j.no_pat; ++p) {
-        ASSERT_NE(j.pi[p].ni, nullptr);
-        for (int n = 0; n < j.pi[p].no_pos * j.no_chn; ++n) {
-            ASSERT_GE(j.pi[p].ni[n].sample_no, 0);
-            ASSERT_LE(j.pi[p].ni[n].sample_no, std::max(j.no_sample, j.no_instrument));
-        }
-    }
-    for (int n = 0; n < j.no_sample; ++n) {
-        const SAMPLE &s = j.s[n];
-        if (s.len > 0) {
-            ASSERT_NE(s.data, nullptr) << "sample " << n;
-        }
-        ASSERT_LE(s.loop_end, s.len) << "sample " << n;
-        if (j.si[n].loop) {
-            ASSERT_LT(s.loop_start, s.loop_end) << "sample " << n;
-        }
-    }
-}
 
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
