@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int width = 640, height = 480;
-constexpr double pi = 3.14159265358979323846;
 
 // The light of every picture: from the top left and in front of the screen (x right, y down, z
 // towards the viewer), normalised.
@@ -113,6 +112,43 @@ template <typename Clear> void scatter_stars(BITMAP *bmp, Rng &rng, int count, C
     }
 }
 
+// A rock seen from afar: a lumpy disc lit from the top left, with a few craters whose far
+// walls catch the light.
+struct Rock {
+    double cx, cy, r;
+    pal::Ramp ramp;
+    std::uint32_t seed;
+
+    double edge(double angle) const { // radius towards `angle`, in units of r
+        double lumps = fbm(4 + 1.6 * std::cos(angle), 4 + 1.6 * std::sin(angle), 3, seed);
+        return 0.8 + 0.4 * lumps;
+    }
+
+    void draw(BITMAP *bmp) const {
+        struct Crater {
+            double x, y, r;
+        } craters[4];
+        Rng rng(seed);
+        for (Crater &c : craters) c = {rng.range(-0.5, 0.5), rng.range(-0.5, 0.5), rng.range(0.14, 0.3)};
+
+        for (int y = int(cy - 1.3 * r); y <= int(cy + 1.3 * r); y++)
+            for (int x = int(cx - 1.3 * r); x <= int(cx + 1.3 * r); x++) {
+                double dx = (x + 0.5 - cx) / r, dy = (y + 0.5 - cy) / r;
+                double e = edge(std::atan2(dy, dx));
+                double d = std::sqrt(dx * dx + dy * dy) / e;
+                if (d >= 1) continue;
+                Vec n{dx / e, dy / e, std::sqrt(1 - d * d)};
+                for (const Crater &c : craters) {
+                    double ox = (dx - c.x) / c.r, oy = (dy - c.y) / c.r;
+                    if (ox * ox + oy * oy < 1) n.x -= ox * 0.7, n.y -= oy * 0.7; // the bowl faces inwards
+                }
+                double bump = fbm(dx * 3, dy * 3, 3, seed + 5) - 0.5;
+                double lit = smoothstep(-0.05, 1.0, n.dot(light) / std::sqrt(n.dot(n)) + bump * 0.35);
+                putpixel(bmp, x, y, dithered(ramp, 0.03 + 0.55 * lit, x, y));
+            }
+    }
+};
+
 // ---- Title ----
 
 // The ringed planet, low on the right. The ring is a flat annulus through the planet's centre,
@@ -167,7 +203,10 @@ struct Planet {
         double lambert = n.dot(light);
         double lit = smoothstep(-0.15, 0.55, lambert) * (0.75 + 0.25 * lambert);
         double limb = 0.55 + 0.45 * std::sqrt(std::max(0.0, n.z)); // darker towards the edge
-        return (0.05 + 0.95 * lit * ring_transmission(p)) * band * limb;
+        // A thin haze of atmosphere catches the light along the lit edge.
+        double haze =
+            std::pow(1 - std::max(0.0, n.z), 3) * std::max(0.0, n.x * light.x + n.y * light.y) * 1.2;
+        return (0.05 + 0.95 * lit * ring_transmission(p)) * band * limb + haze;
     }
 };
 
@@ -220,33 +259,6 @@ void draw_moon(BITMAP *bmp, double cx, double cy, double r) {
 
 // ---- Credits ----
 
-// A rock seen from afar: a lumpy disc lit from the top left, with a few soft craters.
-struct Rock {
-    double cx, cy, r;
-    double phase[3];
-    pal::Ramp ramp;
-    std::uint32_t seed;
-
-    double edge(double angle) const { // radius towards `angle`, in units of r
-        return 1 + 0.13 * std::sin(2 * angle + phase[0]) + 0.08 * std::sin(3 * angle + phase[1]) +
-               0.05 * std::sin(5 * angle + phase[2]);
-    }
-
-    void draw(BITMAP *bmp) const {
-        for (int y = int(cy - 1.3 * r); y <= int(cy + 1.3 * r); y++)
-            for (int x = int(cx - 1.3 * r); x <= int(cx + 1.3 * r); x++) {
-                double dx = (x + 0.5 - cx) / r, dy = (y + 0.5 - cy) / r;
-                double d = std::sqrt(dx * dx + dy * dy) / edge(std::atan2(dy, dx));
-                if (d >= 1) continue;
-                Vec n{dx, dy, std::sqrt(1 - d * d)};
-                double bump = fbm(dx * 2.5, dy * 2.5, 3, seed) - 0.5;
-                double lit = smoothstep(-0.2, 0.9, n.dot(light) + bump * 0.5);
-                double pits = smoothstep(0.62, 0.75, fbm(dx * 2 + 3, dy * 2, 2, seed + 7));
-                putpixel(bmp, x, y, dithered(ramp, 0.03 + 0.45 * lit * (1 - 0.45 * pits), x, y));
-            }
-    }
-};
-
 // How far (x, y) is into the calm glow where the credits scroll: 1 over the middle, falling to
 // 0 at the sides and in the corners; a tall oval with a ragged edge, so it reads as gas.
 double calm(int x, int y) {
@@ -277,7 +289,7 @@ BITMAP *make_title_backdrop() {
             double wisp =
                 smoothstep(0.45, 0.80, fbm(x / 150.0 + warp, y / 60.0, 5, 9)) * std::exp(-across * across);
             if (wisp + bayer(x, y) * 0.3 > 0.22)
-                putpixel(bmp, x, y, dithered(pal::nebula, 0.04 + 0.30 * wisp, x, y));
+                putpixel(bmp, x, y, dithered(pal::nebula, 0.04 + 0.52 * std::pow(wisp, 1.5), x, y));
             else
                 putpixel(bmp, x, y, dithered(pal::space, t, x, y));
         }
@@ -285,6 +297,11 @@ BITMAP *make_title_backdrop() {
     Rng rng(0x5eed71);
     scatter_stars(bmp, rng, 520, [](int, int) { return false; });
     draw_moon(bmp, 92, 300, 21);
+    // A few far rocks drifting across the open sky, coloured like the planet's dust.
+    const struct {
+        double x, y, r;
+    } far_rocks[] = {{232, 176, 10}, {60, 196, 5}, {336, 214, 6}, {150, 392, 7}, {118, 452, 9}};
+    for (const auto &p : far_rocks) Rock{p.x, p.y, p.r, pal::planet, rng.next()}.draw(bmp);
     draw_planet(bmp, planet);
 
     // The name sits between y 14 and 86, clear of the buttons' row below it (y 90..115).
@@ -334,13 +351,7 @@ BITMAP *make_credits_backdrop() {
     } places[] = {{70, 90, 34},   {585, 150, 26}, {40, 300, 14}, {600, 380, 40},
                   {110, 420, 22}, {540, 40, 12},  {150, 220, 9}, {500, 280, 8}};
     for (const auto &p : places) {
-        Rock rock{p.x,
-                  p.y,
-                  p.r,
-                  {rng.range(0, 2 * pi), rng.range(0, 2 * pi), rng.range(0, 2 * pi)},
-                  rng.uniform() < 0.5 ? pal::rock_brown : pal::rock_grey,
-                  rng.next() & 0xffff};
-        rock.draw(bmp);
+        Rock{p.x, p.y, p.r, rng.uniform() < 0.5 ? pal::rock_brown : pal::rock_grey, rng.next()}.draw(bmp);
     }
     return bmp;
 }

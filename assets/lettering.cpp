@@ -198,6 +198,21 @@ Grid<double> blur(const Grid<double> &in, int r) {
     return out;
 }
 
+// A four-pointed glint: long arms across, short ones on the diagonals, a bright heart of three
+// pixels across, white fading to the metal's warm tone along each arm.
+void draw_sparkle(BITMAP *bmp, int cx, int cy, int arm) {
+    for (int k = arm; k >= 1; k--) {
+        int c = pal::lettering.at(1.0 - 0.35 * k / arm);
+        for (int d : {-k, k}) {
+            putpixel(bmp, cx + d, cy, c);
+            putpixel(bmp, cx, cy + d, c);
+            if (3 * k <= arm) putpixel(bmp, cx + d, cy + d, c), putpixel(bmp, cx + d, cy - d, c);
+        }
+    }
+    for (int d = -1; d <= 1; d++)
+        putpixel(bmp, cx + d, cy, pal::lettering.at(1.0)), putpixel(bmp, cx, cy + d, pal::lettering.at(1.0));
+}
+
 // `mask` is at `supersample` resolution, its sides multiples of it.
 BITMAP *shade(const Grid<unsigned char> &mask, const Geometry &g) {
     const int n = supersample;
@@ -235,6 +250,11 @@ BITMAP *shade(const Grid<unsigned char> &mask, const Geometry &g) {
 
     BITMAP *bmp = create_bitmap(mask.w / n, mask.h / n);
     clear_to_color(bmp, pal::black);
+    // The brightest bevel pixel of the word's left and right thirds gets a sparkle.
+    struct Spot {
+        int x = -1, y = -1;
+        double value = 0;
+    } sparkles[2];
     for (int py = 0; py < bmp->h; py++)
         for (int px = 0; px < bmp->w; px++) {
             int metal_samples = 0, rim_samples = 0;
@@ -246,12 +266,19 @@ BITMAP *shade(const Grid<unsigned char> &mask, const Geometry &g) {
                     else if (rim(x, y))
                         rim_samples++;
                 }
-            if (2 * metal_samples >= n * n)
-                putpixel(bmp, px, py,
-                         pal::lettering.at(sum / metal_samples + bayer(px, py) / (pal::lettering.count - 1)));
-            else if (2 * (metal_samples + rim_samples) >= n * n)
+            if (2 * metal_samples >= n * n) {
+                double value = sum / metal_samples;
+                putpixel(bmp, px, py, pal::lettering.at(value + bayer(px, py) / (pal::lettering.count - 1)));
+                int third = px * 3 / bmp->w;
+                bool on_bevel = inner.get(px * n + n / 2, py * n + n / 2) < bevel;
+                if (third != 1 && on_bevel && value > sparkles[third / 2].value)
+                    sparkles[third / 2] = {px, py, value};
+            } else if (2 * (metal_samples + rim_samples) >= n * n) {
                 putpixel(bmp, px, py, pal::lettering.first);
+            }
         }
+    for (const Spot &spot : sparkles)
+        if (spot.x >= 0) draw_sparkle(bmp, spot.x, spot.y, std::max(4, bmp->h / 4));
     return bmp;
 }
 
