@@ -128,7 +128,7 @@ float low_pass(int h, double corner) {
 xm::Sample bass_sample() {
     const Oscillator body{1, 1.0f, [](int h) { return saw(h) * low_pass(h, 7.0); }, 48};
     const Oscillator sub{1, 0.6f, [](int h) { return h == 1 ? 1.0f : 0.0f; }, 1};
-    return looped_sample("bass", 256, 1, {body, sub}, 52, 128);
+    return looped_sample("bass", 256, 1, {body, sub}, 46, 128);
 }
 
 // Two saws 200 and 201 periods to the loop: a slow chorus that repeats every loop.
@@ -173,7 +173,7 @@ std::vector<xm::Instrument> make_instruments() {
     // Plucked: a fast fall to a held level while the key is down, then a quick release.
     all.push_back(
         instrument("bass", bass_sample(), envelope({{0, 64}, {6, 50}, {24, 38}, {32, 0}}, 2), 1536));
-    all.push_back(instrument("lead", lead_sample("lead", 42, 108),
+    all.push_back(instrument("lead", lead_sample("lead", 54, 108),
                              envelope({{0, 0}, {2, 64}, {12, 52}, {36, 0}}, 2), 768));
     // No sustain: every arpeggio note dies away by itself.
     all.push_back(
@@ -181,7 +181,7 @@ std::vector<xm::Instrument> make_instruments() {
     // A slow swell to the held level, and a long release after key off.
     all.push_back(instrument("pad", pad_sample(),
                              envelope({{0, 6}, {40, 36}, {100, 54}, {160, 60}, {250, 0}}, 3), 256));
-    all.push_back(instrument("echo", lead_sample("echo", 22, 176),
+    all.push_back(instrument("echo", lead_sample("echo", 26, 176),
                              envelope({{0, 0}, {4, 56}, {16, 46}, {40, 0}}, 2), 768));
     return all;
 }

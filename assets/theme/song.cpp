@@ -172,9 +172,9 @@ void write_pad(PatternGrid &grid, const PatternPlan &plan) {
         c.instrument = theme::pad;
     }
     if (!plan.pad_swell) return;
-    // From near silence, a little louder every beat of the first two bars.
-    grid.at(0, pad_channel).volume = 0x10 + 8;
-    for (int row = 0; row < 2 * theme::rows_per_bar; row += 4) {
+    // From near silence, a little louder every beat, up to about the pad's own volume.
+    grid.at(0, pad_channel).volume = 0x10 + 4;
+    for (int row = 0; row < 24; row += 4) {
         grid.at(row, pad_channel).effect = xm::volume_slide;
         grid.at(row, pad_channel).param = 0x10;
     }
