@@ -60,6 +60,10 @@ constexpr std::array<ModType, 72> make_modtypes() {
 
 constexpr std::array<ModType, 72> modtypes = make_modtypes();
 constexpr int LAST_MODTYPE = static_cast<int>(modtypes.size()) - 1;
+static_assert(modtypes[12].id[0] == '1' && modtypes[12].id[1] == '0' && modtypes[66].no_channel == 64,
+              "the two-digit rows run from 10CH to 64CH");
+static_assert(modtypes[LAST_MODTYPE].id[2] == 'F' && modtypes[LAST_MODTYPE - 1].no_channel == 32,
+              "the table ends with 32CN and the 32FW marker");
 
 // Row of the table whose signature the four bytes are, or the last row when none matches.
 int find_modtype(const unsigned char *signature) {

@@ -454,10 +454,6 @@ TEST(GetMInfo, Failures) {
     EXPECT_STREQ(trmod_error, "Unsupported MOD type or unable to open file");
 }
 
-} // namespace
-
-namespace {
-
 // Every byte of the header cleared or set, one at a time: the loader stays safe.
 TEST(LoadM, DamagedHeadersLoadSafely) {
     ModSpec spec = full_header_spec();
