@@ -7,6 +7,8 @@
 #include "theme/score.h"
 
 #include <array>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -37,7 +39,6 @@ constexpr Bars four(const char *bar) {
 
 struct PatternPlan {
     std::array<const char *, theme::bars_per_pattern> chords;
-    const char *next_chord; // the chord that follows the pattern wherever it is played
     Bars kick, snare, hats, bass, arp;
     std::array<std::uint8_t, theme::bars_per_pattern> arp_volume; // 0 = the instrument's
     bool pad_swell;                                               // fade the pad in
@@ -58,7 +59,6 @@ const char *const snare_roll = "3.3.4.4.5.5.6789";
 const PatternPlan plans[] = {
     // 0 intro: pad and arpeggio rise out of silence, hi-hats join.
     {{"Am", "Am", "F", "G"},
-     "Am",
      {},
      {},
      {nullptr, nullptr, "3.3.3.3.3.3.3.3.", "3.3.3.3.3.3.3.3."},
@@ -69,7 +69,6 @@ const PatternPlan plans[] = {
      nullptr},
     // 1 intro: the band comes in; the lead previews the hook's leap; a snare roll leads into A.
     {{"Am", "Am", "F", "E"},
-     "Am",
      four(floor_kick),
      {nullptr, nullptr, nullptr, snare_roll},
      {"4.x.4.x.4.x.4.x.", "4.x.4.x.4.x.4.x.", "4.x.4.x.4.x.4.x.", "4.x.4.x.4.x.4..."},
@@ -80,7 +79,6 @@ const PatternPlan plans[] = {
      "r:32 | E5:6 ~A5:10 | G#5:12 r:4"},
     // 2 A: the hook.
     {{"Am", "F", "C", "G"},
-     "Am",
      four(rock_kick),
      four(backbeat),
      {eighths_hat, eighths_hat, eighths_hat, "x.4.x.4.x.4.x.O."},
@@ -92,7 +90,6 @@ const PatternPlan plans[] = {
      "~G5:6"},
     // 3 A: the hook answered, climbing higher.
     {{"Am", "F", "C", "G"},
-     "Dm",
      four(rock_kick),
      four(backbeat),
      {eighths_hat, eighths_hat, eighths_hat, "x.4.x.4.x.4.x.O."},
@@ -103,7 +100,6 @@ const PatternPlan plans[] = {
      "A4:3 C5:3 E5:2 A5:4 G5:2 E5:2 | F5:6 E5:2 C5:4 F5:4 | E5:4 G5:4 C6:6 B5:2 | B5:4 A5:2 G5:2 D5:8"},
     // 4 A: the turn to the dominant, with a fill.
     {{"Dm", "Am", "F", "E"},
-     nullptr,
      four(rock_kick),
      {backbeat, backbeat, backbeat, "....x.....x.xxxX"},
      {eighths_hat, eighths_hat, eighths_hat, "x.4.x.4.x.4....."},
@@ -115,7 +111,6 @@ const PatternPlan plans[] = {
      "B4:4 ~E5:4 G#5:6 r:2"},
     // 5 B: four on the floor, open hi-hats, the lead soars.
     {{"F", "G", "C", "Am"},
-     "Dm",
      four(floor_kick),
      four(backbeat),
      four("x.O.x.O.x.O.x.O."),
@@ -126,7 +121,6 @@ const PatternPlan plans[] = {
      "A5:6 C6:2 ~A5:4 F5:4 | G5:6 B5:2 D6:4 B5:4 | C6:8 B5:4 G5:4 | A5:12 r:4"},
     // 6 B: up to the dominant again and a fill back into A.
     {{"Dm", "Em", "F", "E"},
-     "Am",
      four(floor_kick),
      {backbeat, backbeat, backbeat, "....x...x.x.6789"},
      {"x.O.x.O.x.O.x.O.", "x.O.x.O.x.O.x.O.", "x.O.x.O.x.O.x.O.", "x.O.x.O.x.O....."},
@@ -137,7 +131,6 @@ const PatternPlan plans[] = {
      "F5:4 A5:4 D6:6 C6:2 | B5:6 G5:2 E5:4 G5:4 | A5:6 G5:2 F5:4 A5:4 | B5:4 G#5:4 E5:6 r:2"},
     // 7 bridge: the drums fall away to a heartbeat; long notes over the pad.
     {{"Dm", "Dm", "Am", "Am"},
-     "F",
      four("x..............."),
      {},
      {nullptr, nullptr, "..3...3...3...3.", "..3...3...3...3."},
@@ -148,7 +141,6 @@ const PatternPlan plans[] = {
      "D5:12 ~F5:4 | A5:8 G5:4 F5:4 | E5:16 | r:8 C5:4 E5:4"},
     // 8 bridge: building back up; the last roll and glide lead into A at the loop.
     {{"F", "F", "E", "E"},
-     "Am",
      {"x.......x.......", "x.......x.......", "x.......x.......", floor_kick},
      {nullptr, "............x...", "............x...", snare_roll},
      {"3.3.3.3.3.3.3.3.", "3.3.3.3.3.3.3.3.", "3.3.3.3.3.3.3.3.", "x.x.x.x.x.x.x.x."},
@@ -180,12 +172,28 @@ void write_pad(PatternGrid &grid, const PatternPlan &plan) {
     }
 }
 
-xm::Pattern compose_pattern(const PatternPlan &plan, bool first) {
+// The first chord of what follows pattern `p` in the song (after the last order, the restart
+// position), or none when different patterns follow it in different places.
+const char *chord_after(std::size_t p) {
+    const std::size_t orders = std::size(song_order);
+    const char *found = nullptr;
+    for (std::size_t i = 0; i < orders; i++) {
+        if (song_order[i] != p) continue;
+        const std::size_t next = i + 1 < orders ? song_order[i + 1] : song_order[loop_start_order];
+        const char *chord = plans[next].chords[0];
+        if (found && std::string(found) != chord) return nullptr;
+        found = chord;
+    }
+    return found;
+}
+
+xm::Pattern compose_pattern(std::size_t p) {
+    const PatternPlan &plan = plans[p];
     PatternGrid grid(channel_count);
     for (int bar = 0; bar < theme::bars_per_pattern; bar++) {
         const Chord chord = theme::chord(plan.chords[bar]);
         const bool last = bar + 1 == theme::bars_per_pattern;
-        const char *next_name = last ? plan.next_chord : plan.chords[bar + 1];
+        const char *next_name = last ? chord_after(p) : plan.chords[bar + 1];
         const Chord next = next_name ? theme::chord(next_name) : chord;
         if (plan.kick[bar]) theme::write_drum_bar(grid, kick_channel, bar, plan.kick[bar], theme::kick);
         if (plan.snare[bar]) theme::write_drum_bar(grid, snare_channel, bar, plan.snare[bar], theme::snare);
@@ -202,7 +210,7 @@ xm::Pattern compose_pattern(const PatternPlan &plan, bool first) {
         theme::write_melody(grid, lead_channel, 0, plan.lead, lead_phrasing);
         theme::write_echo(grid, lead_channel, echo_channel, echo_delay, theme::echo);
     }
-    if (first) {
+    if (p == song_order[0]) {
         // The song states its own speed and tempo, on channels that are silent at its first row.
         grid.at(0, kick_channel).effect = xm::set_speed;
         grid.at(0, kick_channel).param = speed;
@@ -223,11 +231,7 @@ xm::Module compose_theme() {
     m.linear_frequencies = true;
     m.orders.assign(std::begin(song_order), std::end(song_order));
     m.restart_position = loop_start_order;
-    bool first = true;
-    for (const PatternPlan &plan : plans) {
-        m.patterns.push_back(compose_pattern(plan, first));
-        first = false;
-    }
+    for (std::size_t p = 0; p < std::size(plans); p++) m.patterns.push_back(compose_pattern(p));
     m.instruments = theme::make_instruments();
     return m;
 }
