@@ -1,6 +1,7 @@
 // The XM writer and the title theme, checked by reading the file image back with a small
 // independent reader that follows the XM layout offset by offset.
 #include "theme/instruments.h"
+#include "theme/score.h"
 #include "theme/theme.h"
 #include "theme/xm_writer.h"
 
@@ -441,6 +442,126 @@ TEST(XmWriter, NominalSecondsCountEveryOrderAtSpeedAndBpm) {
     m.speed = 6;
     m.bpm = 125;
     EXPECT_DOUBLE_EQ(xm::nominal_seconds(m), 8 * 0.12);
+}
+
+// ---- The composer's notation --------------------------------------------------------------
+
+TEST(ThemeNotation, PitchNamesBecomeXmNotes) {
+    const struct {
+        const char *name;
+        int note;
+    } cases[] = {{"C0", 1}, {"C4", 49}, {"A4", 58}, {"C#5", 62}, {"Bb3", 47}, {"E2", 29}, {"B7", 96}};
+    for (const auto &c : cases) EXPECT_EQ(theme::pitch(c.name), c.note) << c.name;
+    for (const char *bad : {"", "C", "H4", "C8", "Cb0", "C#", "A44", "a4"})
+        EXPECT_THROW(theme::pitch(bad), std::invalid_argument) << bad;
+}
+
+TEST(ThemeNotation, ChordRootsFallInTheOctaveFromTheLowestNote) {
+    const struct {
+        const char *chord, *lowest;
+        int root;
+    } cases[] = {
+        {"Am", "E2", 34},                   // A2
+        {"E", "E2", 29},                    // the lowest note itself
+        {"D", "E2", 39},                    // D3: just below the octave's end
+        {"F", "F3", 42},  {"Eb", "F3", 52}, // Eb4
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(theme::chord(c.chord).root_from(theme::pitch(c.lowest)), c.root)
+            << c.chord << " from " << c.lowest;
+    EXPECT_EQ(theme::chord("Am").arpeggio(), 0x37); // minor third, fifth
+    EXPECT_EQ(theme::chord("F").arpeggio(), 0x47);  // major third, fifth
+    for (const char *bad : {"", "Amaj", "X", "mA"})
+        EXPECT_THROW(theme::chord(bad), std::invalid_argument) << bad;
+}
+
+void expect_cells(const theme::PatternGrid &grid, int channel, const std::vector<xm::Cell> &rows) {
+    for (int row = 0; row < theme::pattern_rows; row++) {
+        const xm::Cell expected = row < static_cast<int>(rows.size()) ? rows[row] : xm::Cell{};
+        const xm::Cell &got = grid.at(row, channel);
+        EXPECT_TRUE(got == expected) << "row " << row << ": note " << int(got.note) << " instrument "
+                                     << int(got.instrument) << " volume " << int(got.volume) << " effect "
+                                     << int(got.effect) << " param " << int(got.param);
+    }
+}
+
+TEST(ThemeNotation, MelodyBecomesNotesGlidesVibratoFadesAndReleases) {
+    theme::PatternGrid grid(2);
+    const theme::Phrasing phrasing{7, 0x08, 0x53, 3, 6, 0x02, 3};
+    theme::write_melody(grid, 1, 0, "C5:2 ~E5:8 r:2 | A4:6 r:2", phrasing);
+    expect_cells(grid, 1,
+                 {
+                     {61, 7},               // 0: C5 with its instrument
+                     {},                    //
+                     {65, 0, 0, 0x3, 0x08}, // 2: glide to E5, no instrument: no restart
+                     {0, 0, 0, 0x3, 0x00},  // 3: four semitones take two rows at speed 8
+                     {},                    // 4: plain until the third row
+                     {0, 0, 0, 0x4, 0x53},  // 5: vibrato
+                     {0, 0, 0, 0x4, 0x53},  //
+                     {0, 0, 0, 0xA, 0x02},  // 7: the last three rows before a rest fade
+                     {0, 0, 0, 0xA, 0x02},  //
+                     {0, 0, 0, 0xA, 0x02},  //
+                     {xm::key_off},         // 10: the rest releases the note
+                     {},                    //
+                     {58, 7},               // 12: A4
+                     {},                    //
+                     {},                    //
+                     {0, 0, 0, 0xA, 0x02},  // 15: the fade wins over vibrato
+                     {0, 0, 0, 0xA, 0x02},  //
+                     {0, 0, 0, 0xA, 0x02},  //
+                     {xm::key_off},         // 18
+                 });
+    expect_cells(grid, 0, {}); // other channels untouched
+}
+
+TEST(ThemeNotation, MalformedMelodiesAreRejected) {
+    const theme::Phrasing phrasing{7, 0x08, 0x53, 3, 6, 0x02, 3};
+    for (const char *bad : {"~C5:4", "C5:60 D5:5", "C5", "C5:0", "r:", "X5:2"}) {
+        theme::PatternGrid grid(1);
+        EXPECT_THROW(theme::write_melody(grid, 0, 0, bad, phrasing), std::invalid_argument) << bad;
+    }
+}
+
+TEST(ThemeNotation, EchoRepeatsTheLineLaterWithItsOwnInstrument) {
+    theme::PatternGrid grid(2);
+    grid.at(0, 0) = {61, 7, 0, 0x4, 0x53};
+    grid.at(4, 0) = {65, 0, 0, 0x3, 0x08};
+    grid.at(62, 0) = {xm::key_off};
+    theme::write_echo(grid, 0, 1, 3, 9);
+    std::vector<xm::Cell> echo(8);
+    echo[0] = {xm::key_off}; // the previous pattern's echo is cut
+    echo[3] = {61, 9, 0, 0x4, 0x53};
+    echo[7] = {65, 0, 0, 0x3, 0x08};
+    expect_cells(grid, 1, echo); // row 62 would land past the pattern and is dropped
+}
+
+TEST(ThemeNotation, DrumBassAndArpeggioBars) {
+    theme::PatternGrid grid(3);
+    theme::write_drum_bar(grid, 0, 1, "x.X.5.O.........", 3, 4);
+    std::vector<xm::Cell> drums(24);
+    drums[16] = {49, 3};            // a hit at the instrument's volume
+    drums[18] = {49, 3, 0x10 + 64}; // full volume
+    drums[20] = {49, 3, 0x10 + 35}; // 5 x 7
+    drums[22] = {49, 4};            // the accent instrument
+    expect_cells(grid, 0, drums);
+
+    theme::write_bass_bar(grid, 1, 0, "R^OF/...........", theme::chord("Am"), theme::chord("F"), 5);
+    std::vector<xm::Cell> bass = {{34, 5}, {xm::key_off}, {46, 5}, {41, 5}, {30, 0, 0, 0x3, 0x20}};
+    bass.resize(16, {0, 0, 0, 0x3, 0x00}); // the glide to F2 goes on to the end of the bar
+    expect_cells(grid, 1, bass);
+
+    theme::write_arp_bar(grid, 2, 3, "..x.......x.....", theme::chord("Am"), 6, 20);
+    std::vector<xm::Cell> arp(64);
+    arp[50] = {46, 6, 0x10 + 20, 0x0, 0x37}; // A3, nothing before the first strike
+    for (int row = 51; row < 64; row++) arp[row] = {0, 0, 0, 0x0, 0x37};
+    arp[58] = {46, 6, 0x10 + 20, 0x0, 0x37};
+    expect_cells(grid, 2, arp);
+
+    for (const char *bad : {"x", "x.x.x.x.x.x.x.x.x", "x.x.x.x.x.x.x.q."})
+        EXPECT_THROW(theme::write_drum_bar(grid, 0, 0, bad, 3), std::invalid_argument) << bad;
+    EXPECT_THROW(theme::write_drum_bar(grid, 0, 4, "x...............", 3), std::invalid_argument);
+    EXPECT_THROW(theme::write_drum_bar(grid, 0, 0, "O...............", 3),
+                 std::invalid_argument); // no accent
 }
 
 // ---- The theme ----------------------------------------------------------------------------
