@@ -12,12 +12,14 @@ namespace {
 
 constexpr int width = 640, height = 480;
 
-// The light of every picture: from the top left and in front of the screen (x right, y down, z
-// towards the viewer), normalised.
+// Picture space: x right, y down, z towards the viewer.
 struct Vec {
     double x, y, z;
     double dot(const Vec &o) const { return x * o.x + y * o.y + z * o.z; }
 };
+
+// Direction towards the light of every picture, normalised: the top left, in front of the screen,
+// as for the lettering and the sprites.
 const Vec light = [] {
     Vec v{-0.62, -0.50, 0.60};
     double n = std::sqrt(v.dot(v));
@@ -102,7 +104,7 @@ void draw_star(BITMAP *bmp, int x, int y, int grey) {
     putpixel(bmp, x, y, grey);
 }
 
-// Mostly faint stars, a few bright ones, never where `keep_clear` says no.
+// Mostly faint stars, a few bright ones, none where keep_clear(x, y) holds.
 template <typename Clear> void scatter_stars(BITMAP *bmp, Rng &rng, int count, Clear keep_clear) {
     for (int i = 0; i < count; i++) {
         int x = static_cast<int>(rng.range(2, width - 2)), y = static_cast<int>(rng.range(2, height - 2));
@@ -226,9 +228,9 @@ void draw_planet(BITMAP *bmp, const Planet &pl) {
             double d2 = dx * dx + dy * dy, r2 = pl.radius * pl.radius;
             bool on_planet = d2 < r2;
             double z = on_planet ? std::sqrt(r2 - d2) : 0;
-            bool ring_in_front = density > 0.02 && (!on_planet || ring_point.z > z);
+            bool ring_seen = density > 0.02 && (!on_planet || ring_point.z > z);
 
-            if (ring_in_front) {
+            if (ring_seen) {
                 double toward_light = -ring_point.dot(light) / std::sqrt(ring_point.dot(ring_point));
                 double lit =
                     pl.in_planet_shadow(ring_point)
@@ -244,7 +246,7 @@ void draw_planet(BITMAP *bmp, const Planet &pl) {
         }
 }
 
-// A small grey moon on the left, for balance; craters are soft dark dents.
+// A small moon on the left, for balance; its craters are soft dark patches.
 void draw_moon(BITMAP *bmp, double cx, double cy, double r) {
     for (int y = int(cy - r) - 1; y <= int(cy + r) + 1; y++)
         for (int x = int(cx - r) - 1; x <= int(cx + r) + 1; x++) {
@@ -350,8 +352,7 @@ BITMAP *make_credits_backdrop() {
         double x, y, r;
     } places[] = {{70, 90, 34},   {585, 150, 26}, {40, 300, 14}, {600, 380, 40},
                   {110, 420, 22}, {540, 40, 12},  {150, 220, 9}, {500, 280, 8}};
-    for (const auto &p : places) {
+    for (const auto &p : places)
         Rock{p.x, p.y, p.r, rng.uniform() < 0.5 ? pal::rock_brown : pal::rock_grey, rng.next()}.draw(bmp);
-    }
     return bmp;
 }

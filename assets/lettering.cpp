@@ -44,7 +44,7 @@ class Face {
     FT_Face face_ = nullptr;
 };
 
-// A grid of values with a border of zeros outside, so neighbours can be read without checks.
+// A grid of values; reads outside it give zero, so neighbours can be read without checks.
 template <typename T> struct Grid {
     int w = 0, h = 0;
     std::vector<T> v;

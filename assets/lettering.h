@@ -1,5 +1,6 @@
 // Big bevelled metal lettering, shared by the title backdrop and the menu logo: a word set in
-// DejaVu Sans Bold, slanted, with a lit bevel, a chrome face, a dark outline and a drop shadow.
+// DejaVu Sans Bold, slanted, with a lit bevel, a chrome face, a dark outline, a drop shadow and
+// two glints.
 #pragma once
 
 #include <allegro.h>
