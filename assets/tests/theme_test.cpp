@@ -2,6 +2,7 @@
 // independent reader that follows the XM layout offset by offset.
 #include "theme/instruments.h"
 #include "theme/score.h"
+#include "theme/synth.h"
 #include "theme/theme.h"
 #include "theme/xm_writer.h"
 
@@ -442,6 +443,68 @@ TEST(XmWriter, NominalSecondsCountEveryOrderAtSpeedAndBpm) {
     m.speed = 6;
     m.bpm = 125;
     EXPECT_DOUBLE_EQ(xm::nominal_seconds(m), 8 * 0.12);
+}
+
+// ---- Synthesis helpers ---------------------------------------------------------------------
+
+TEST(ThemeSynth, TuningMakesMiddleCPlayAtTheGivenRate) {
+    const struct {
+        double rate;
+        int relative_note, finetune;
+    } cases[] = {
+        {8363.0, 0, 0},     // XM's own middle C rate
+        {16726.0, 12, 0},   // an octave up
+        {4181.5, -12, 0},   // an octave down
+        {44100.0, 29, -28}, // 28.78 semitones: the nearest note and the rest in 128ths
+        {33488.0, 24, 2},   // a 128-frame cycle of middle C
+    };
+    for (const auto &c : cases) {
+        xm::Sample s;
+        theme::tune_sample(s, c.rate);
+        EXPECT_EQ(s.relative_note, c.relative_note) << c.rate;
+        EXPECT_EQ(s.finetune, c.finetune) << c.rate;
+    }
+    EXPECT_NEAR(theme::middle_c_rate(128, 1), 33488.07, 0.01);
+    EXPECT_NEAR(theme::middle_c_rate(25600, 200), 33488.07, 0.01);
+}
+
+TEST(ThemeSynth, AdditiveLoopsHoldWholePeriodsOnly) {
+    const theme::Oscillator second{2, 0.5f, [](int h) { return h == 1 ? 1.0f : 0.0f; }, 4};
+    const std::vector<float> wave = theme::additive_loop(64, {second});
+    ASSERT_EQ(wave.size(), 64u);
+    for (int n = 0; n < 64; n++) EXPECT_NEAR(wave[n], 0.5 * std::sin(2 * M_PI * 2 * n / 64), 1e-5) << n;
+
+    // Harmonics at or above half the loop length cannot be held and are left out.
+    const theme::Oscillator too_high{16, 1.0f, [](int) { return 1.0f; }, 8};
+    for (float v : theme::additive_loop(32, {too_high})) EXPECT_EQ(v, 0.0f);
+}
+
+TEST(ThemeSynth, FramesAreScaledToTheirPeak) {
+    EXPECT_EQ(theme::normalised_frames({0.5f, -0.25f, 0.0f}, 0.5f),
+              (std::vector<std::int16_t>{16384, -8192, 0}));
+    EXPECT_EQ(theme::normalised_frames({0.0f, 0.0f}, 0.9f),
+              (std::vector<std::int16_t>{0, 0})); // silence stays
+
+    std::vector<float> ones(6, 1.0f);
+    theme::fade_edges(ones, 2);
+    EXPECT_EQ(ones, (std::vector<float>{0.0f, 0.5f, 1.0f, 1.0f, 0.5f, 0.0f}));
+    std::vector<float> short_one(3, 1.0f);
+    theme::fade_edges(short_one, 10); // never more than half the signal at each end
+    EXPECT_EQ(short_one, (std::vector<float>{0.0f, 1.0f, 0.0f}));
+}
+
+TEST(ThemeSynth, NoiseIsRepeatableAndInRange) {
+    theme::NoiseSource a(1234), b(1234), zero(0);
+    std::set<float> seen;
+    for (int i = 0; i < 1000; i++) {
+        const float v = a.next();
+        EXPECT_EQ(v, b.next());
+        EXPECT_GE(v, -1.0f);
+        EXPECT_LT(v, 1.0f);
+        seen.insert(v);
+        EXPECT_NE(zero.next(), -1.0f); // a zero state would stay zero, which reads as -1
+    }
+    EXPECT_GT(seen.size(), 990u);
 }
 
 // ---- The composer's notation --------------------------------------------------------------

@@ -74,7 +74,7 @@ struct Instrument {
 
 struct Module {
     std::string name;
-    int channels = 8; // even, 2..32
+    int channels = 8; // 1..32
     int speed = 6;    // ticks per row
     int bpm = 125;
     bool linear_frequencies = true;
