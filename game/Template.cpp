@@ -1,4 +1,5 @@
 // The program's entry: start-up in a fixed order, the title loop, and shutdown.
+#include "datafile_check.h"
 #include "game.h"
 #include "gameplay.h"
 #include "highscore_file.h"
@@ -37,7 +38,8 @@ DATAFILE *load_required_datafile(const char *name) {
         std::snprintf(message, sizeof message, "Cannot find file %s", name);
         Error(message);
     }
-    DATAFILE *loaded = load_datafile(name);
+    // Allegro would crash on a datafile that is cut short or damaged, so it is walked first.
+    DATAFILE *loaded = datafile_is_whole(name) ? load_datafile(name) : nullptr;
     if (!loaded) {
         std::snprintf(message, sizeof message, "Cannot load file %s", name);
         Error(message);
