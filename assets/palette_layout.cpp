@@ -1,6 +1,7 @@
 #include "palette_layout.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace pal {
 namespace {

@@ -4,7 +4,6 @@
 
 #include <allegro.h>
 
-#include <initializer_list> // the palette's gradients are written as lists of colour stops
 
 namespace pal {
 
