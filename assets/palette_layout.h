@@ -4,7 +4,6 @@
 
 #include <allegro.h>
 
-
 namespace pal {
 
 constexpr int black = 0;       // transparent in sprites and the overlay
