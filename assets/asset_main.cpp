@@ -7,6 +7,21 @@ void start_asset_tool() {
     set_color_depth(8);
 }
 
+void add_bitmap_and_free(DatafileWriter &out, const std::string &name, BITMAP *bmp) {
+    out.add_bitmap(name, bmp);
+    destroy_bitmap(bmp);
+}
+
+void add_rle_sprite_and_free(DatafileWriter &out, const std::string &name, BITMAP *bmp) {
+    out.add_rle_sprite(name, bmp);
+    destroy_bitmap(bmp);
+}
+
+void add_sample_and_free(DatafileWriter &out, const std::string &name, SAMPLE *spl) {
+    out.add_sample(name, spl);
+    destroy_sample(spl);
+}
+
 int finish_asset_tool(const DatafileWriter &out, int argc, char **argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s OUTPUT.dat\n", argv[0]);

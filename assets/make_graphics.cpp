@@ -8,11 +8,6 @@
 
 namespace {
 
-void add_and_free(DatafileWriter &out, const std::string &name, BITMAP *bmp) {
-    out.add_bitmap(name, bmp);
-    destroy_bitmap(bmp);
-}
-
 // Fills the indices that the game does not use up to (not including) `index`.
 void fill_to(DatafileWriter &out, std::size_t index) {
     while (out.size() < index) out.add_filler("UNUSED" + std::to_string(out.size()));
@@ -27,22 +22,22 @@ int main(int argc, char **argv) {
     DatafileWriter out;
 
     fill_to(out, 1);
-    add_and_free(out, "BUTTON_FACE", make_button_face(false)); // 1
-    add_and_free(out, "ARROW_LEFT", make_arrow(false));        // 2
+    add_bitmap_and_free(out, "BUTTON_FACE", make_button_face(false)); // 1
+    add_bitmap_and_free(out, "ARROW_LEFT", make_arrow(false));        // 2
     fill_to(out, 4);
-    add_and_free(out, "ARROW_RIGHT", make_arrow(true));             // 4
-    add_and_free(out, "TITLE_BUTTON_FACE", make_button_face(true)); // 5
+    add_bitmap_and_free(out, "ARROW_RIGHT", make_arrow(true));             // 4
+    add_bitmap_and_free(out, "TITLE_BUTTON_FACE", make_button_face(true)); // 5
     fill_to(out, 7);
     add_mono_font(out, "HEADING_FONT", make_mono_font(FontFace::sans_bold, 32)); // 7
     fill_to(out, 19);
     add_mono_font(out, "BUTTON_FONT", make_mono_font(FontFace::sans_bold, 16)); // 19
     fill_to(out, 21);
-    add_and_free(out, "MENU_LOGO", make_menu_logo()); // 21
+    add_bitmap_and_free(out, "MENU_LOGO", make_menu_logo()); // 21
     fill_to(out, 23);
     add_mono_font(out, "TABLE_FONT", make_mono_font(FontFace::mono_bold, 15)); // 23
     fill_to(out, 25);
-    add_and_free(out, "MENU_TILE", make_menu_tile()); // 25
-    out.add_palette("MENU_PALETTE", palette);         // 26
+    add_bitmap_and_free(out, "MENU_TILE", make_menu_tile()); // 25
+    out.add_palette("MENU_PALETTE", palette);                // 26
 
     return finish_asset_tool(out, argc, argv);
 }

@@ -5,27 +5,18 @@
 
 #include <string>
 
-namespace {
-
-void add_and_free(DatafileWriter &out, const std::string &name, SAMPLE *spl) {
-    out.add_sample(name, spl);
-    destroy_sample(spl);
-}
-
-} // namespace
-
 int main(int argc, char **argv) {
     start_asset_tool();
     DatafileWriter out;
 
-    add_and_free(out, "BUTTON_CLICK", make_button_click_sample()); // 0
+    add_sample_and_free(out, "BUTTON_CLICK", make_button_click_sample()); // 0
     out.add_filler("UNUSED1");
     out.add_filler("UNUSED2");
     out.add_filler("UNUSED3");
-    add_and_free(out, "FANFARE", make_fanfare_sample()); // 4
+    add_sample_and_free(out, "FANFARE", make_fanfare_sample()); // 4
     out.add_filler("UNUSED5");
-    add_and_free(out, "KEY_CLICK", make_key_click_sample()); // 6
-    out.add_data("THEME", compose_theme_xm());               // 7
+    add_sample_and_free(out, "KEY_CLICK", make_key_click_sample()); // 6
+    out.add_data("THEME", compose_theme_xm());                      // 7
 
     return finish_asset_tool(out, argc, argv);
 }
