@@ -26,10 +26,15 @@ void on_close_button() {
     close_requested = true;
 }
 
-// Allegro's keyboard driver needs an X display; without one it would crash, so look first.
-bool have_display() {
+// Allegro's keyboard driver crashes without an X display, so start-up makes sure there is one.
+// Returns null when there is, else the reason.
+const char *display_problem(bool allegro_installed) {
+    static char reason[160];
     const char *display = std::getenv("DISPLAY");
-    return display && display[0] != '\0' && system_driver && system_driver->id == SYSTEM_XWINDOWS;
+    if (!display || display[0] == '\0') return "No X display: DISPLAY is not set.";
+    if (allegro_installed && system_driver && system_driver->id == SYSTEM_XWINDOWS) return nullptr;
+    std::snprintf(reason, sizeof reason, "Cannot open the X display \"%s\".", display);
+    return reason;
 }
 
 DATAFILE *load_required_datafile(const char *name) {
@@ -106,9 +111,9 @@ void shut_down() {
 
 int main(int argc, char **argv) {
     (void)argc;
-    if (install_allegro(SYSTEM_AUTODETECT, &errno, std::atexit) != 0 || !have_display()) {
-        allegro_message("Error setting graphics mode\n%s\n",
-                        "No X display: set DISPLAY to a running X server.");
+    const bool installed = install_allegro(SYSTEM_AUTODETECT, &errno, std::atexit) == 0;
+    if (const char *problem = display_problem(installed)) {
+        allegro_message("Error setting graphics mode\n%s\n", problem);
         return 1;
     }
     set_window_title("Rockfall");
