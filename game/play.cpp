@@ -15,6 +15,14 @@ FONT *font_entry(int entry) {
     return static_cast<FONT *>(data[entry].dat);
 }
 
+// Polling a keyboard that does not need it switches Allegro into polling emulation for the rest
+// of the run: key[] would then change only when polled, and the menus, which never poll, would
+// stop seeing keys once a game has been played.
+void poll_input() {
+    if (keyboard_needs_poll()) poll_keyboard();
+    poll_joystick();
+}
+
 void catch_up() {
     while (game_time > 0) {
         move_etc();
@@ -52,7 +60,7 @@ void pause_game() {
     clear_keybuf();
     wait_for_key();
     while (!key[KEY_C] && !close_requested) {
-        poll_keyboard();
+        if (keyboard_needs_poll()) poll_keyboard();
         draw_pause_texts();
     }
 }
@@ -75,8 +83,7 @@ void play_game() {
     show_mouse(nullptr);
 
     while (health > 0) {
-        poll_keyboard();
-        poll_joystick();
+        poll_input();
         catch_up();
 
         if (health <= 0) GotHighScore();
