@@ -114,7 +114,10 @@ int Button::Clicked() {
         }
     } while (left_button_held());
 
+    // The pointer is read again after the release: a move and a release that arrive together
+    // must not count as a release inside because the last pass saw the pointer before it moved.
+    const int released_inside = mouseinbox(x1, y1, x2, y2);
     pressed = FALSE;
     DrawButton();
-    return inside_now;
+    return released_inside;
 }

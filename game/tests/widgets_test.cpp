@@ -16,11 +16,11 @@ namespace {
 constexpr int up_colour = 14;       // colour2: top-left bevel while up
 constexpr int pressed_colour = 255; // colour1: top-left bevel while pressed
 
-// A pointer that replays a script: each state is seen for `reads_per_state` reads, enough
-// for a whole pass of Clicked's loop, and the last state stays. Every read also records the
+// A pointer that replays a script: each state is seen for `reads_per_state` reads (by default
+// enough for a whole pass of Clicked's loop), and the last state stays. Every read also records the
 // colour of the button's top-left corner on the screen, so the test sees every redraw.
 struct ScriptedPointer {
-    static constexpr int reads_per_state = 4;
+    int reads_per_state = 4;
     std::vector<PointerState> states;
     int reads = 0;
     int corner_x = 0;
@@ -36,7 +36,7 @@ PointerState scripted_read() {
     if (script->corner_seen.empty() || script->corner_seen.back() != corner)
         script->corner_seen.push_back(corner);
     const std::size_t index =
-        std::min<std::size_t>(script->reads / ScriptedPointer::reads_per_state, script->states.size() - 1);
+        std::min<std::size_t>(script->reads / script->reads_per_state, script->states.size() - 1);
     ++script->reads;
     return script->states[index];
 }
@@ -281,6 +281,20 @@ TEST_F(WidgetsTest, ClickedFollowsAPressToItsRelease) {
         // A taken press always ends with the button drawn up; an ignored one draws nothing.
         EXPECT_EQ(getpixel(screen, 100, 100), c.corners.size() > 1 ? up_colour : 0) << c.what;
     }
+}
+
+TEST_F(WidgetsTest, AReleaseThatArrivesWithAMoveOutsideIsNoClick) {
+    // One state per read: the press is taken, a pass sees the pointer inside, and the next read
+    // of the button finds it released with the pointer already moved away.
+    ScriptedPointer pointer;
+    pointer.reads_per_state = 1;
+    pointer.states = {in_held, in_held, in_held, out_free};
+    pointer.corner_x = 100;
+    pointer.corner_y = 100;
+    script = &pointer;
+    Button button("Exit", 100, 100, 200, 150, pressed_colour, up_colour, nullptr);
+    EXPECT_EQ(button.Clicked(), FALSE);
+    EXPECT_EQ(getpixel(screen, 100, 100), up_colour);
 }
 
 } // namespace
