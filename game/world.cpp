@@ -177,7 +177,7 @@ void init_world() {
     bullet_flag = 0;
     dead = 0;
 
-    if (s) clear_bitmap(s);
+    clear_bitmap(s);
 
     for (STAR &st : star) {
         st.x = rand() % SCREEN_W;

@@ -51,7 +51,7 @@ void report_fraction(benchmark::State &state, std::chrono::steady_clock::time_po
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
     const double share = spent.count() / static_cast<double>(state.iterations()) / step_period_s;
     char label[64];
-    std::snprintf(label, sizeof label, "%.4f of a 10 ms step", share);
+    std::snprintf(label, sizeof label, "%.3g of a 10 ms step", share);
     state.SetLabel(label);
 }
 
