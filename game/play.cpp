@@ -39,7 +39,7 @@ int wait_for_key() {
     return readkey();
 }
 
-// True when the player answers yes: Y, read by its scan code so any layout's Y key counts.
+// True when the player answers yes: the Y key, recognised by its scan code, not its character.
 bool confirm_quit() {
     text_mode(-1);
     textout(screen, font_entry(small_font), "Are you sure you want to quit? (y/n)", 130, 240, 15);

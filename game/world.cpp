@@ -48,12 +48,10 @@ constexpr int rock_wrap_left = -60;
 constexpr int explosion_first = 100;
 constexpr int explosion_last = 163;
 constexpr int new_rock_after = 600;
+constexpr int min_pos = 256; // eighths of a pixel: the ship's centre at x 32
 
 int ship_y() {
     return SCREEN_H - 42;
-}
-int min_pos() {
-    return 256;
 }
 int max_pos() {
     return (SCREEN_W - 32) * 8;
@@ -205,8 +203,8 @@ void move_etc() {
     }
 
     pos += xspeed;
-    if (pos < min_pos()) {
-        pos = min_pos();
+    if (pos < min_pos) {
+        pos = min_pos;
         xspeed = 0;
     } else if (pos >= max_pos()) {
         pos = max_pos();
