@@ -5,6 +5,7 @@ and the game under test is a sanitized build. Everything started here is stopped
 when a check fails.
 """
 
+import ctypes
 import os
 import shutil
 import signal
@@ -33,6 +34,19 @@ def wait_until(condition, what, limit=WAIT_LIMIT):
         if time.monotonic() > deadline:
             raise Failure("gave up waiting for " + what)
         time.sleep(POLL)
+
+
+def die_with_parent():
+    """Run in a child before it starts: the kernel kills it if the harness itself is killed."""
+    pr_set_pdeathsig = 1
+    ctypes.CDLL(None, use_errno=True).prctl(pr_set_pdeathsig, signal.SIGKILL)
+
+
+def end_on_sigterm():
+    """A harness stopped with SIGTERM (a test runner's time limit) still cleans up."""
+    def leave(signum, frame):
+        raise Failure("stopped by signal %d" % signum)
+    signal.signal(signal.SIGTERM, leave)
 
 
 def stop_process(proc, whole_group=False):
@@ -121,17 +135,23 @@ class Session:
         self.tmp = tempfile.mkdtemp(prefix="rockfall_e2e_")
         self.workdir = os.path.join(self.tmp, "work")
         self.home = os.path.join(self.tmp, "home")
-        os.makedirs(self.workdir)
-        os.makedirs(self.home)
-        for name in DATAFILES:
-            shutil.copy(os.path.join(config.data, name), self.workdir)
-        if setup:
-            setup(self.workdir)
-        self._write_asoundrc(sound)
         self.xvfb = None
         self.game = None
         self.window = None
-        self.display = self._start_xvfb() if display else None
+        self.display = None
+        try:
+            os.makedirs(self.workdir)
+            os.makedirs(self.home)
+            for name in DATAFILES:
+                shutil.copy(os.path.join(config.data, name), self.workdir)
+            if setup:
+                setup(self.workdir)
+            self._write_asoundrc(sound)
+            if display:
+                self.display = self._start_xvfb()
+        except BaseException:
+            self.close()
+            raise
 
     # -- life cycle ------------------------------------------------------------------------
 
@@ -149,6 +169,8 @@ class Session:
     def close(self):
         if self.game:
             stop_process(self.game, whole_group=True)
+            self.stdout.close()
+            self.stderr.close()
         if self.xvfb:
             stop_process(self.xvfb)
         shutil.rmtree(self.tmp, ignore_errors=True)
@@ -168,7 +190,8 @@ class Session:
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            preexec_fn=die_with_parent)
         os.close(write_end)
         number = b""
         with os.fdopen(read_end, "rb") as pipe:
@@ -195,7 +218,7 @@ class Session:
         self.stderr = open(os.path.join(self.tmp, "stderr"), "wb")
         self.game = subprocess.Popen([self.config.game], cwd=self.workdir, env=self.env(),
                                      stdin=subprocess.DEVNULL, stdout=self.stdout, stderr=self.stderr,
-                                     start_new_session=True)
+                                     start_new_session=True, preexec_fn=die_with_parent)
         return self
 
     def wait_exit(self, limit=WAIT_LIMIT):

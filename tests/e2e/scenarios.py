@@ -9,7 +9,7 @@ import os
 import struct
 import sys
 
-from harness import SCREEN_H, SCREEN_W, Failure, Session, convert_to_image, wait_until
+from harness import SCREEN_H, SCREEN_W, Failure, Session, convert_to_image, end_on_sigterm, wait_until
 
 HSC = "tarv25.hsc"
 PCX = "tarv25.pcx"
@@ -303,6 +303,7 @@ def main():
     if config.scenario == "list":
         print("\n".join(sorted(SCENARIOS)))
         return 0
+    end_on_sigterm()
     try:
         SCENARIOS[config.scenario](config)
     except Failure as failure:
