@@ -14,10 +14,10 @@ from harness import SCREEN_H, SCREEN_W, Failure, Session, convert_to_image, end_
 HSC = "tarv25.hsc"
 PCX = "tarv25.pcx"
 
-# The title buttons, edges inclusive; a point strictly inside each.
+# Buttons as (x1, y1, x2, y2), edges inclusive: the two of the title, one of the start-game menu.
 PLAY_GAME = (145, 90, 285, 115)
 EXIT = (365, 90, 505, 115)
-START_GAME = (50, 140, 290, 170)  # on the start-game menu
+START_GAME = (50, 140, 290, 170)
 FAR_OUTSIDE = (600, 300)
 
 DEFAULT_RECORD = struct.pack("<ii16s", 0, 1, b"Zoze Zozivaz")
@@ -214,9 +214,20 @@ def unwritable_files_are_not_fatal(config):
         os.mkdir(os.path.join(work, PCX))
     with Session(config, setup=setup) as session:
         session.start().wait_title()
-        hold_key(session, "F10", lambda: session.capture() is not None, "F10 while the screenshot cannot be written")
-        check(session.game.poll() is None, "a failed screenshot ended the game")
-        escape(session)
+        # F10 stays down across a few looks at the screen (the title loop tries to save on
+        # every pass meanwhile), and Escape comes while it is still held.
+        looks = [0]
+
+        def looked_a_few_times():
+            looks[0] += session.capture() is not None
+            return looks[0] >= 3
+        session.key("keydown", "F10")
+        try:
+            wait_until(looked_a_few_times, "a few looks at the screen while F10 is held")
+            check(session.game.poll() is None, "a failed screenshot ended the game")
+            escape(session)
+        finally:
+            session.key("keyup", "F10")
         expect_status(session, 0)
         check(os.path.isdir(session.path(HSC)), "the table file's place is left alone")
 
