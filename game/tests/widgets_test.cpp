@@ -70,6 +70,7 @@ class WidgetsTest : public ::testing::Test {
         screen = saved_screen;
         graphics = nullptr;
         script = nullptr;
+        sound_on = TRUE;
     }
 
     BITMAP *saved_screen = nullptr;
