@@ -5,6 +5,7 @@ and the game under test is a sanitized build. Everything started here is stopped
 when a check fails.
 """
 
+import argparse
 import ctypes
 import os
 import shutil
@@ -331,3 +332,24 @@ class Session:
 
     def request_close(self, window=None):
         self.x(self.config.close_helper, window or self.window)
+
+
+def run_scenario(scenarios):
+    """Command line of a scenario file: runs the one scenario named, or lists them; returns the exit status."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--game", required=True)
+    parser.add_argument("--data", required=True)
+    parser.add_argument("--close-helper", required=True)
+    parser.add_argument("scenario", choices=sorted(scenarios) + ["list"])
+    config = parser.parse_args()
+    if config.scenario == "list":
+        print("\n".join(sorted(scenarios)))
+        return 0
+    end_on_sigterm()
+    try:
+        scenarios[config.scenario](config)
+    except Failure as failure:
+        print("FAILED: %s" % failure)
+        return 1
+    print("passed")
+    return 0

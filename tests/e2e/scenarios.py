@@ -4,12 +4,11 @@ Usage: scenarios.py --game ROCKFALL --data DATA_DIR --close-helper SEND_CLOSE_RE
 Each scenario is one CTest test; the exit status is 0 when it passes.
 """
 
-import argparse
 import os
 import struct
 import sys
 
-from harness import SCREEN_H, SCREEN_W, Failure, Session, convert_to_image, end_on_sigterm, wait_until
+from harness import SCREEN_H, SCREEN_W, Failure, Session, convert_to_image, run_scenario, wait_until
 
 HSC = "tarv25.hsc"
 PCX = "tarv25.pcx"
@@ -304,25 +303,5 @@ SCENARIOS = {
 }
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--game", required=True)
-    parser.add_argument("--data", required=True)
-    parser.add_argument("--close-helper", required=True)
-    parser.add_argument("scenario", choices=sorted(SCENARIOS) + ["list"])
-    config = parser.parse_args()
-    if config.scenario == "list":
-        print("\n".join(sorted(SCENARIOS)))
-        return 0
-    end_on_sigterm()
-    try:
-        SCENARIOS[config.scenario](config)
-    except Failure as failure:
-        print("FAILED: %s" % failure)
-        return 1
-    print("passed")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_scenario(SCENARIOS))
