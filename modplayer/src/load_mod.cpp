@@ -265,14 +265,15 @@ int detect_m31(const char *filename) {
 int detect_m15(const char *filename) {
     PACKFILE *f = trmod_fopen(filename, "rb");
     if (!f) return 0;
-    // No signature: every header must hold finetune 0 and a volume of at most 64.
+    // No signature: every header must hold finetune 0 and a volume of at most 64. Reads are not
+    // checked, so a file that ends right after the last finetune byte still passes (EOF is below 64).
     int result = trmod_skip(f, TITLE_SIZE) == 0 ? 1 : 0;
     for (int n = 0; n < 15 && result == 1; ++n) {
         trmod_skip(f, SH_FINETUNE);
         const int finetune = trmod_getc(f);
         const int volume = trmod_getc(f);
         trmod_skip(f, SAMPLE_HEADER_SIZE - SH_VOLUME - 1);
-        if (finetune != 0 || volume < 0 || volume > 64) result = 0;
+        if (finetune != 0 || volume > 64) result = 0;
     }
     trmod_fclose(f);
     return result;

@@ -420,6 +420,20 @@ TEST(M15, EveryHeaderMustLookValid) {
     EXPECT_EQ(detect_m15(tiny.path()), 0);
 }
 
+TEST(M15, ShortFilesAreJudgedByTheBytesRead) {
+    // The last header's finetune byte is at 20 + 14 * 30 + 24 = 464: a missing finetune fails,
+    // a missing volume (EOF) is not above 64, the loop bytes are never looked at.
+    const struct {
+        std::size_t size;
+        int expected;
+    } cases[] = {{464, 0}, {465, 1}, {466, 1}, {470, 1}};
+    const std::vector<std::uint8_t> whole = fifteen_sample_spec().bytes();
+    for (const auto &c : cases) {
+        TempFile file(std::vector<std::uint8_t>(whole.begin(), whole.begin() + c.size));
+        EXPECT_EQ(detect_m15(file.path()), c.expected) << c.size;
+    }
+}
+
 // --- information ---
 
 TEST(GetMInfo, ReportsFormatAndTitle) {
