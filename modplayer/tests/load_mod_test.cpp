@@ -79,13 +79,37 @@ INSTANTIATE_TEST_SUITE_P(Table, Signature,
                              return name + "_" + std::to_string(info.index);
                          });
 
+// Every numbered row of the table, "1CHN" to "9CHN" and "10CH" to "64CH", and near misses.
+TEST(DetectM31, EveryNumberedSignature) {
+    for (int n = 1; n <= 64; ++n) {
+        ModSpec spec;
+        spec.signature = n < 10 ? std::to_string(n) + "CHN" : std::to_string(n) + "CH";
+        spec.channels = n;
+        TempFile file(spec.bytes());
+        EXPECT_EQ(detect_m31(file.path()), 1) << spec.signature;
+        Module j(load_m(file.path(), 31));
+        ASSERT_TRUE(j) << trmod_error;
+        EXPECT_EQ(j->no_chn, n) << spec.signature;
+    }
+    for (const char *stranger : {"01CH", "00CH", "10CN", "4CH ", "64CN"}) {
+        ModSpec spec;
+        spec.signature = stranger;
+        TempFile file(spec.bytes());
+        EXPECT_EQ(detect_m31(file.path()), -1) << stranger;
+    }
+}
+
 TEST(DetectM31, FailsOnFilesWithoutRoomForASignature) {
+    std::strcpy(trmod_error, "earlier failure");
     EXPECT_EQ(detect_m31("/nonexistent/song.mod"), -1);
     ModSpec spec;
     std::vector<std::uint8_t> bytes = spec.bytes();
     bytes.resize(1082); // signature cut in half
     TempFile file(bytes);
     EXPECT_EQ(detect_m31(file.path()), -1);
+    EXPECT_EQ(detect_m15("/nonexistent/song.mod"), 0);
+    // Detectors answer without a message.
+    EXPECT_STREQ(trmod_error, "earlier failure");
 }
 
 // --- header ---
@@ -444,6 +468,13 @@ TEST(GetMInfo, ReportsFormatAndTitle) {
     EXPECT_STREQ(info.type_name, "MOD (31 Samples)");
     EXPECT_EQ(std::string(info.name), "ABCDEFGHIJKLMNOPQRST");
     EXPECT_EQ(get_mod_info(file.path(), nullptr), -1);
+
+    // Exactly the 20 title bytes are written: no terminator, nothing read past them.
+    TRMOD_INFO filled;
+    std::memset(&filled, 'Z', sizeof filled);
+    ASSERT_EQ(get_m_info(file.path(), 31, &filled), 1);
+    EXPECT_EQ(std::string(filled.name, 20), "ABCDEFGHIJKLMNOPQRST");
+    for (std::size_t n = 20; n < sizeof filled.name; ++n) EXPECT_EQ(filled.name[n], 'Z') << n;
 }
 
 struct InfoFailure {
