@@ -8,6 +8,7 @@
 #include "trmod_backend.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -26,6 +27,15 @@ bool is_on(int flag) {
 // (after remove_mod, for example).
 int voice_of(int ch) {
     return voice_table[ch];
+}
+
+// The tick routine runs on the timer's own thread and reads forbid and of without a lock. Without
+// fences the compiler drops "forbid = -1" when "forbid = 0" follows with only plain stores between
+// (a track request), and may move the guarded stores past the final "forbid = 0" or "of = j".
+void set_forbid(int value) {
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    mi.forbid = value;
+    std::atomic_thread_fence(std::memory_order_seq_cst);
 }
 
 void silence_channels() {
@@ -72,10 +82,10 @@ bool setup_fake_sample() {
 }
 
 void request_track(int skip_trk) {
-    mi.forbid = -1;
+    set_forbid(-1);
     mi.skip_pos = 1;
     mi.skip_trk = skip_trk;
-    mi.forbid = 0;
+    set_forbid(0);
 }
 
 } // namespace
@@ -185,18 +195,19 @@ void play_mod(TRMOD *j, int loop) {
     mi.is_playing = -1;
     mi.loop = is_on(loop) ? -1 : 0;
     // Published last: the tick routine must never see a half-initialised state.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
     of = j;
     trmod_backend->install_timer(mod_interrupt, bpm_timer_count(mi.bpm));
 }
 
 void stop_mod(void) {
     if (!of) return;
-    mi.forbid = -1;
+    set_forbid(-1);
     mi.is_playing = 0;
     mi.trk = 0;
     silence_channels();
     of = nullptr;
-    mi.forbid = 0;
+    set_forbid(0);
 }
 
 void destroy_mod(TRMOD *j) {
@@ -221,16 +232,16 @@ int is_mod_playing(void) {
 }
 
 void pause_mod(void) {
-    mi.forbid = -1;
+    set_forbid(-1);
     mi.pause = -1;
     for (int c = 0; c < mi.max_chn; ++c) {
         if (voice_of(c) >= 0) trmod_backend->stop(voice_of(c));
     }
-    mi.forbid = 0;
+    set_forbid(0);
 }
 
 void resume_mod(void) {
-    mi.forbid = -1;
+    set_forbid(-1);
     mi.pause = 0;
     // A voice that ran off the end of a one-shot sample stays silent.
     for (int c = 0; c < mi.max_chn; ++c) {
@@ -238,7 +249,7 @@ void resume_mod(void) {
             trmod_backend->start(voice_of(c));
         }
     }
-    mi.forbid = 0;
+    set_forbid(0);
 }
 
 void toggle_pause_mode(void) {

@@ -245,6 +245,7 @@ TEST_F(Interface, StopSilencesEveryVoice) {
     const Calls expected = {"stop 0",         "set_volume 0 0", "stop 1",
                             "set_volume 1 0", "stop 2",         "set_volume 2 0"};
     EXPECT_EQ(recorder.calls, expected);
+    EXPECT_EQ(recorder.forbid, std::vector<int>(expected.size(), -1)) << "voices changed unguarded";
     EXPECT_EQ(of, nullptr);
     EXPECT_EQ(mi.trk, 0);
     EXPECT_EQ(mi.forbid, 0);
@@ -285,6 +286,7 @@ TEST_F(Interface, PauseAndResume) {
     recorder.clear();
     pause_mod();
     EXPECT_EQ(recorder.calls, (Calls{"stop 0", "stop 1", "stop 2"}));
+    EXPECT_EQ(recorder.forbid, std::vector<int>(3, -1));
     EXPECT_EQ(is_mod_paused(), -1);
     EXPECT_EQ(mi.forbid, 0);
 
@@ -294,6 +296,8 @@ TEST_F(Interface, PauseAndResume) {
     resume_mod();
     const Calls expected = {"get_position 0", "start 0", "get_position 1", "get_position 2", "start 2"};
     EXPECT_EQ(recorder.calls, expected);
+    EXPECT_EQ(recorder.forbid, std::vector<int>(expected.size(), -1));
+    EXPECT_EQ(mi.forbid, 0);
     EXPECT_EQ(is_mod_paused(), 0);
 
     toggle_pause_mode();
@@ -321,9 +325,12 @@ TEST_F(Interface, TrackRequests) {
         int skip_trk;
     };
     const Case cases[] = {
-        {"next from 3", 3, next_mod_track, 5},          {"prev from 4", 4, prev_mod_track, 4},
-        {"prev from 1 restarts", 1, prev_mod_track, 1}, {"prev from 0 restarts", 0, prev_mod_track, 1},
-        {"goto 0", 0, [] { goto_mod_track(0); }, 1},    {"goto 5", 2, [] { goto_mod_track(5); }, 6},
+        {"next from 3", 3, next_mod_track, 5},
+        {"prev from 4", 4, prev_mod_track, 4},
+        {"prev from 1 restarts", 1, prev_mod_track, 1},
+        {"prev from 0 restarts", 0, prev_mod_track, 1},
+        {"goto 0", 0, [] { goto_mod_track(0); }, 1},
+        {"goto 5", 2, [] { goto_mod_track(5); }, 6},
         {"goto -3", 2, [] { goto_mod_track(-3); }, 1},
     };
     for (const Case &c : cases) {

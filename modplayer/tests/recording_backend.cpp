@@ -8,12 +8,17 @@ Recorder recorder;
 
 namespace {
 
+void record(const std::string &call) {
+    recorder.calls.push_back(call);
+    recorder.forbid.push_back(mi.forbid);
+}
+
 void record(const std::string &what, long a) {
-    recorder.calls.push_back(what + " " + std::to_string(a));
+    record(what + " " + std::to_string(a));
 }
 
 void record(const std::string &what, long a, long b) {
-    recorder.calls.push_back(what + " " + std::to_string(a) + " " + std::to_string(b));
+    record(what + " " + std::to_string(a) + " " + std::to_string(b));
 }
 
 int rec_allocate(const SAMPLE *) {
@@ -21,7 +26,7 @@ int rec_allocate(const SAMPLE *) {
     const bool fails = recorder.fail_allocation_from >= 0 && n >= recorder.fail_allocation_from;
     const int voice = fails ? -1 : n;
     if (voice >= 0) recorder.live_voices.push_back(voice);
-    recorder.calls.push_back("allocate -> " + std::to_string(voice));
+    record("allocate -> " + std::to_string(voice));
     return voice;
 }
 
@@ -65,7 +70,7 @@ int rec_install_timer(void (*)(void), long count) {
     return 0;
 }
 void rec_remove_timer(void (*)(void)) {
-    recorder.calls.push_back("remove_timer");
+    record("remove_timer");
 }
 
 } // namespace

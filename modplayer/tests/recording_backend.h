@@ -11,6 +11,8 @@
 struct Recorder {
     // One line per call, e.g. "set_volume 3 0" or "install_timer 28636".
     std::vector<std::string> calls;
+    // The play state's forbid flag at each of those calls.
+    std::vector<int> forbid;
     // allocate gives voices 0, 1, 2 ... and -1 from this many allocations on (-1: never fails).
     int fail_allocation_from = -1;
     int allocations = 0;
@@ -19,7 +21,10 @@ struct Recorder {
     // Voices handed out and not yet given back.
     std::vector<int> live_voices;
 
-    void clear() { calls.clear(); }
+    void clear() {
+        calls.clear();
+        forbid.clear();
+    }
     std::vector<std::string> calls_starting(const std::string &prefix) const;
 };
 
