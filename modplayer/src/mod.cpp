@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -273,7 +274,8 @@ void prev_mod_track(void) {
 }
 
 void goto_mod_track(int new_track) {
-    request_track(std::max(new_track + 1, 1));
+    // The position after INT_MAX would overflow; a position that large ends the song all the same.
+    request_track(new_track < 0 ? 1 : new_track < INT_MAX ? new_track + 1 : INT_MAX);
 }
 
 void set_mod_volume(int volume) {

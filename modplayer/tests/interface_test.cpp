@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -332,6 +333,8 @@ TEST_F(Interface, TrackRequests) {
         {"goto 0", 0, [] { goto_mod_track(0); }, 1},
         {"goto 5", 2, [] { goto_mod_track(5); }, 6},
         {"goto -3", 2, [] { goto_mod_track(-3); }, 1},
+        {"goto INT_MAX", 2, [] { goto_mod_track(INT_MAX); }, INT_MAX},
+        {"goto INT_MIN", 2, [] { goto_mod_track(INT_MIN); }, 1},
     };
     for (const Case &c : cases) {
         mi.trk = c.trk;
