@@ -6,6 +6,7 @@
 #include "player.h"
 #include "recording_backend.h"
 
+#include <allegro/internal/aintern.h>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -385,6 +386,30 @@ TEST_F(Interface, SpeedAndPitchAreClamped) {
     recorder.clear();
     set_mod_speed(150);
     EXPECT_EQ(recorder.calls, Calls{"install_timer 15909"}); // 71590860 / 4500
+}
+
+// The hooks Allegro holds for a datafile object type, and how many entries name the type.
+int datafile_type_entries(int type, const DATAFILE_TYPE **entry) {
+    int n = 0;
+    for (int i = 0; i < MAX_DATAFILE_TYPES; ++i) {
+        if (_datafile_type[i].type != type) continue;
+        *entry = &_datafile_type[i];
+        ++n;
+    }
+    return n;
+}
+
+TEST_F(Interface, InstallRegistersTheModuleObjectTypeOnceEvenWhenItFails) {
+    EXPECT_EQ(DAT_TRMOD, 0x54524D20); // "TRM " packed big-endian
+    EXPECT_EQ(install_mod(0), -1);
+    const DATAFILE_TYPE *entry = nullptr;
+    ASSERT_EQ(datafile_type_entries(DAT_TRMOD, &entry), 1);
+    EXPECT_EQ(entry->load, load_trm_datafile);
+    EXPECT_EQ(entry->destroy, destroy_mod_datafile);
+
+    register_datafile_trmod();
+    ASSERT_EQ(install_mod(1), 1);
+    EXPECT_EQ(datafile_type_entries(DAT_TRMOD, &entry), 1);
 }
 
 TEST_F(Interface, GetSample) {
