@@ -68,6 +68,14 @@ TEST(FileIo, ShortReadsConsumeWhatTheyRead) {
     EXPECT_EQ(trmod_getc(f), EOF);
     trmod_fclose(f);
 
+    // a word with one byte left takes that byte with it
+    f = trmod_fopen(file.path(), "rb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(trmod_skip(f, 4), 0);
+    EXPECT_EQ(trmod_igetw(f), EOF);
+    EXPECT_EQ(trmod_getc(f), EOF);
+    trmod_fclose(f);
+
     f = trmod_fopen(file.path(), "rb");
     ASSERT_NE(f, nullptr);
     unsigned char buffer[8] = {};

@@ -151,7 +151,10 @@ TEST_F(Interface, RemoveReleasesEveryVoiceAndTheTimer) {
     remove_mod();
     EXPECT_EQ(of, nullptr);
     EXPECT_EQ(is_mod_playing(), 0);
-    EXPECT_EQ(recorder.calls_starting("remove_timer"), Calls{"remove_timer"});
+    // the module stops first, then the timer goes, then the voices
+    const Calls expected = {"stop 0",       "set_volume 0 0", "stop 1",      "set_volume 1 0",
+                            "remove_timer", "deallocate 0",   "deallocate 1"};
+    EXPECT_EQ(recorder.calls, expected);
     EXPECT_TRUE(recorder.live_voices.empty());
     for (int v : voice_table) EXPECT_EQ(v, -1);
     EXPECT_EQ(mod_init, 0);
@@ -173,20 +176,32 @@ TEST_F(Interface, PlayResetsTheStateAndInstallsTheTick) {
     j->pat_table[0] = 2;
     ci[2].volume = 33;
     ci[40].loop_times = 7;
+    j->bpm = 150;
+    j->tempo = 3;
+    j->global_volume = 40;
     mi.skip_pos = 5; // left alone
+    mi.skip_trk = 9; // left alone
+    mi.pos = mi.trk = mi.new_pos = mi.new_trk = mi.pattern_delay = 4;
+    mi.pause = mi.forbid = -1;
     recorder.clear();
     play_mod(j.get(), 1);
 
     EXPECT_EQ(of, j.get());
-    EXPECT_EQ(recorder.calls, Calls{"install_timer " + std::to_string(COUNT_125_BPM)});
+    EXPECT_EQ(recorder.calls, Calls{"install_timer 19886"}); // 71590860 / 3600
     EXPECT_EQ(mi.no_chn, 6);
     EXPECT_EQ(mi.tick, -1);
     EXPECT_EQ(mi.pos, 0);
     EXPECT_EQ(mi.pat, 2);
     EXPECT_EQ(mi.trk, 0);
-    EXPECT_EQ(mi.bpm, 125);
-    EXPECT_EQ(mi.tempo, 6);
-    EXPECT_EQ(mi.global_volume, 64);
+    EXPECT_EQ(mi.bpm, 150);
+    EXPECT_EQ(mi.tempo, 3);
+    EXPECT_EQ(mi.global_volume, 40);
+    EXPECT_EQ(mi.new_pos, 0);
+    EXPECT_EQ(mi.new_trk, 0);
+    EXPECT_EQ(mi.pattern_delay, 0);
+    EXPECT_EQ(mi.pause, 0);
+    EXPECT_EQ(mi.forbid, 0);
+    EXPECT_EQ(mi.skip_trk, 9);
     EXPECT_EQ(mi.is_playing, -1);
     EXPECT_EQ(mi.loop, -1);
     EXPECT_EQ(mi.skip_pos, 5);
@@ -386,6 +401,11 @@ TEST_F(Interface, SpeedAndPitchAreClamped) {
     recorder.clear();
     set_mod_speed(150);
     EXPECT_EQ(recorder.calls, Calls{"install_timer 15909"}); // 71590860 / 4500
+    // the current BPM counts, not the module's
+    mi.bpm = 100;
+    recorder.clear();
+    set_mod_speed(50);
+    EXPECT_EQ(recorder.calls, Calls{"install_timer 59659"}); // 71590860 / 1200
 }
 
 // The hooks Allegro holds for a datafile object type, and how many entries name the type.
