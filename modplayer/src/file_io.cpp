@@ -5,6 +5,7 @@
 #include <string>
 
 PACKFILE *trmod_fopen(const char *filename, const char *mode) {
+    if (!filename) return nullptr;
     std::string path(filename);
     // "sounds.dat #THEME": Allegro looks for a file named "sounds.dat " on Linux, so the blanks
     // that end the file-name part go before the object name is looked up.

@@ -497,6 +497,11 @@ TEST(GetMInfo, Failures) {
     TRMOD_INFO info{};
     EXPECT_EQ(get_mod_info("/nonexistent/a.mod", &info), -1);
     EXPECT_STREQ(trmod_error, "Unsupported MOD type or unable to open file");
+    // No file name at all is a file that cannot be opened, not a crash.
+    trmod_error[0] = 0;
+    EXPECT_EQ(get_mod_info(nullptr, &info), -1);
+    EXPECT_STREQ(trmod_error, "Unsupported MOD type or unable to open file");
+    EXPECT_EQ(load_mod(nullptr), nullptr);
 }
 
 // Every byte of the header cleared or set, one at a time: the loader stays safe.
