@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -152,6 +153,56 @@ TEST_F(ExplosionTest, SameSeedSameFramesAndExactly128Draws) {
         }
         EXPECT_EQ(differing, 0);
         destroy_bitmap(first[f]);
+    }
+}
+
+// The particle model on plain arrays: 64 hotspots leave the centre at their drawn speeds; each
+// frame sums their glow (the intensity halving every 3 steps of distance), caps each pixel at
+// 90, and shows sums above 7 as 16 plus a quarter of the sum.
+TEST_F(ExplosionTest, EveryFrameMatchesTheParticleModel) {
+    struct Spot {
+        int x, y, xc, yc;
+    };
+    Spot spots[64];
+    std::srand(11);
+    for (Spot &h : spots) {
+        h.x = h.y = 40 * 65536;
+        h.xc = (std::rand() & 65535) - 32767;
+        h.yc = (std::rand() & 65535) - 32767;
+    }
+    std::srand(11);
+    generate_explosions();
+
+    const int intensity[64] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                               16, 15, 15, 15, 15, 14, 14, 14, 14, 13, 13, 13, 13, 12, 12, 12,
+                               12, 11, 11, 11, 11, 10, 10, 10, 10, 9,  9,  9,  9,  8,  8,  8,
+                               8,  7,  7,  7,  7,  6,  6,  6,  6,  5,  5,  5,  5,  4,  4,  4};
+    for (int f = 0; f < 64; f++) {
+        SCOPED_TRACE(f);
+        static int heat[80][80];
+        std::memset(heat, 0, sizeof heat);
+        for (Spot &h : spots) {
+            for (int ox = -6; ox <= 6; ox++) {
+                for (int oy = -6; oy <= 6; oy++) {
+                    const int px = (h.x >> 16) + ox;
+                    const int py = (h.y >> 16) + oy;
+                    if (px < 1 || px > 79 || py < 1 || py > 79) continue;
+                    heat[py][px] += intensity[f] >> ((std::abs(ox) + std::abs(oy)) / 3);
+                    heat[py][px] = std::min(heat[py][px], 90);
+                }
+            }
+            h.x += h.xc;
+            h.y += h.yc;
+        }
+        BITMAP *b = show(f);
+        int differing = 0;
+        for (int y = 0; y < 80; y++) {
+            for (int x = 0; x < 80; x++) {
+                const int want = heat[y][x] <= 7 ? 0 : 16 + heat[y][x] / 4;
+                differing += getpixel(b, x, y) != want;
+            }
+        }
+        EXPECT_EQ(differing, 0);
     }
 }
 
