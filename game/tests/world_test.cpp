@@ -128,6 +128,16 @@ TEST_F(WorldTest, BulletFliesSixtyEightStepsAndEnds) {
     EXPECT_EQ(bullet_flag, 0);
 }
 
+TEST_F(WorldTest, ScrollingBeforeTheFlightLengthensIt) {
+    bullet_flag = -1;
+    y_bullet = 13;
+    key[KEY_UP] = 1;
+    yspeed = 7; // 8 after this step's thrust: one pixel of scroll
+    move_etc();
+    EXPECT_EQ(bullet_flag, -1); // scrolled to 14, then up to 8: still in flight
+    EXPECT_EQ(y_bullet, 8);
+}
+
 TEST_F(WorldTest, HeldFireShootsAgainWhenTheBulletEnds) {
     joy[0].button[1].b = 1;
     move_etc();
