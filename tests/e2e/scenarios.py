@@ -4,6 +4,7 @@ Usage: scenarios.py --game ROCKFALL --data DATA_DIR --close-helper SEND_CLOSE_RE
 Each scenario is one CTest test; the exit status is 0 when it passes.
 """
 
+import argparse
 import os
 import struct
 import sys
@@ -231,6 +232,29 @@ def unwritable_files_are_not_fatal(config):
         check(os.path.isdir(session.path(HSC)), "the table file's place is left alone")
 
 
+def unreadable_table_file(config):
+    """A table file that exists but cannot be opened ends the start-up through the fatal error,
+    and the exit writes nothing over it. The game runs as root here, so it is started without
+    the capabilities that would let root read a file whatever its permissions."""
+    limited = argparse.Namespace(**vars(config))
+
+    def setup(work):
+        path = os.path.join(work, HSC)
+        write_bytes(path, patterned(360))
+        os.chmod(path, 0)
+        wrapper = os.path.join(os.path.dirname(work), "without_file_override")
+        with open(wrapper, "w") as f:
+            f.write('#!/bin/sh\nexec setpriv --bounding-set -dac_override,-dac_read_search "%s" "$@"\n' % config.game)
+        os.chmod(wrapper, 0o755)
+        limited.game = wrapper
+    with Session(limited, setup=setup) as session:
+        session.start()
+        out, _ = expect_status(session, 1)
+        check("Error: Error reading file:tarv25.hsc\nDelete it and try running again.\n\n" in out,
+              "no message for the unreadable table: %r" % out)
+        check(read_bytes(session.path(HSC)) == patterned(360), "the table file was changed")
+
+
 def no_display(config):
     with Session(config, display=False) as session:
         session.start()
@@ -297,6 +321,7 @@ SCENARIOS = {
     "long_table_file": odd_table_file(patterned(500), as_read(patterned(500))),
     "table_name_without_nul": odd_table_file(_no_nul_name(), _no_nul_name()[:47] + b"\0" + _no_nul_name()[48:]),
     "unwritable_files_are_not_fatal": unwritable_files_are_not_fatal,
+    "unreadable_table_file": unreadable_table_file,
     "no_display": no_display,
     "unreachable_display": unreachable_display,
     "no_sound_card": no_sound_card,
