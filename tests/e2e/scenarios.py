@@ -234,14 +234,16 @@ def unwritable_files_are_not_fatal(config):
 
 def unreadable_table_file(config):
     """A table file that exists but cannot be opened ends the start-up through the fatal error,
-    and the exit writes nothing over it. The game runs as root here, so it is started without
-    the capabilities that would let root read a file whatever its permissions."""
+    and the exit writes nothing over it. Run as root, the game is started without the
+    capabilities that would let it read a file whatever its permissions."""
     limited = argparse.Namespace(**vars(config))
 
     def setup(work):
         path = os.path.join(work, HSC)
         write_bytes(path, patterned(360))
         os.chmod(path, 0)
+        if os.geteuid() != 0:
+            return
         wrapper = os.path.join(os.path.dirname(work), "without_file_override")
         with open(wrapper, "w") as f:
             f.write('#!/bin/sh\nexec setpriv --bounding-set -dac_override,-dac_read_search "%s" "$@"\n' % config.game)
