@@ -200,6 +200,39 @@ TEST_F(WidgetsTest, LabelTakesTheBevelsTopLeftColour) {
     }
 }
 
+TEST_F(WidgetsTest, LabelIsCentredWithTruncatingHalves) {
+    // Odd spans, where a rounded half would land one pixel off.
+    struct Case {
+        const char *label;
+        int x1, y1, x2, y2, pressed;
+    };
+    const Case cases[] = {
+        {"Exit", 20, 30, 121, 61, FALSE},
+        {"View High Scores", 50, 140, 291, 171, TRUE},
+        {"W", 300, 300, 310, 309, FALSE},
+    };
+    BITMAP *expected = create_bitmap(640, 480);
+    for (const Case &c : cases) {
+        clear_to_color(screen, 0);
+        Button button(c.label, c.x1, c.y1, c.x2, c.y2, pressed_colour, up_colour, nullptr);
+        button.pressed = c.pressed;
+        button.DrawButton();
+
+        clear_to_color(expected, 0);
+        rectfill(expected, c.x1, c.y1, c.x2, c.y2, 1);
+        text_mode(-1);
+        textout_centre(expected, font, c.label, c.x1 + (c.x2 - c.x1) / 2,
+                       c.y1 + ((c.y2 - c.y1) - text_height(font)) / 2,
+                       c.pressed ? pressed_colour : up_colour);
+        int differing = 0;
+        for (int y = c.y1 + 2; y <= c.y2 - 2; ++y)
+            for (int x = c.x1 + 2; x <= c.x2 - 2; ++x)
+                differing += getpixel(screen, x, y) != getpixel(expected, x, y);
+        EXPECT_EQ(differing, 0) << c.label;
+    }
+    destroy_bitmap(expected);
+}
+
 TEST_F(WidgetsTest, LongLabelsAreCutTo27Characters) {
     const std::string long_label(40, 'x');
     Button button(long_label.c_str(), 0, 0, 10, 10, pressed_colour, up_colour, nullptr);
