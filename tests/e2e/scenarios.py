@@ -120,6 +120,17 @@ def close_button_leaves_from_the_menu(config):
         expect_default_table(session)
 
 
+def escape_held_in_the_menu_leaves_the_program(config):
+    """Escape held in the start-game menu goes back to the title, whose loop sees it still held."""
+    with Session(config) as session:
+        session.start().wait_title()
+        session.click(PLAY_GAME)
+        session.wait_settled("the start-game menu")
+        escape(session)
+        expect_status(session, 0)
+        expect_default_table(session)
+
+
 def close_button_leaves_during_a_game(config):
     with Session(config) as session:
         session.start().wait_title()
@@ -311,6 +322,7 @@ SCENARIOS = {
     "close_button_leaves": close_button_leaves,
     "close_button_leaves_from_the_menu": close_button_leaves_from_the_menu,
     "close_button_leaves_during_a_game": close_button_leaves_during_a_game,
+    "escape_held_in_the_menu_leaves_the_program": escape_held_in_the_menu_leaves_the_program,
     "f10_screenshot_matches_screen": f10_screenshot_matches_screen,
     "exit_dragged_off_does_not_exit": exit_dragged_off_does_not_exit,
     "missing_tarv2_dat": missing_datafile("tarv2.dat"),
