@@ -3,6 +3,7 @@
 #include "art.h"
 #include "lettering.h"
 #include "palette_layout.h"
+#include "shading.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,66 +27,9 @@ const Vec light = [] {
     return Vec{v.x / n, v.y / n, v.z / n};
 }();
 
-// A small generator of our own, so the pictures do not depend on the C library's rand().
-class Rng {
-  public:
-    explicit Rng(std::uint32_t seed) : s_(seed ? seed : 1) {}
-    std::uint32_t next() {
-        s_ ^= s_ << 13;
-        s_ ^= s_ >> 17;
-        s_ ^= s_ << 5;
-        return s_;
-    }
-    double uniform() { return (next() >> 8) / 16777216.0; }
-    double range(double lo, double hi) { return lo + (hi - lo) * uniform(); }
-
-  private:
-    std::uint32_t s_;
-};
-
-double lattice(int x, int y, std::uint32_t seed) {
-    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u +
-                      static_cast<std::uint32_t>(y) * 668265263u + seed * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return ((h ^ (h >> 16)) & 0xffffff) / 16777216.0;
-}
-
-// Smooth value noise in [0, 1).
-double noise(double x, double y, std::uint32_t seed) {
-    int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
-    double fx = x - ix, fy = y - iy;
-    fx = fx * fx * (3 - 2 * fx);
-    fy = fy * fy * (3 - 2 * fy);
-    double top = lattice(ix, iy, seed) + (lattice(ix + 1, iy, seed) - lattice(ix, iy, seed)) * fx;
-    double bottom =
-        lattice(ix, iy + 1, seed) + (lattice(ix + 1, iy + 1, seed) - lattice(ix, iy + 1, seed)) * fx;
-    return top + (bottom - top) * fy;
-}
-
-// Fractal noise: octaves of halving weight, about [0, 1).
-double fbm(double x, double y, int octaves, std::uint32_t seed) {
-    double sum = 0, weight = 0.5, total = 0;
-    for (int o = 0; o < octaves; o++) {
-        sum += noise(x, y, seed + o * 101u) * weight;
-        total += weight;
-        x *= 2.03, y *= 2.03, weight *= 0.5;
-    }
-    return sum / total;
-}
-
 double smoothstep(double a, double b, double x) {
     double t = std::clamp((x - a) / (b - a), 0.0, 1.0);
     return t * t * (3 - 2 * t);
-}
-
-// 4x4 ordered dither threshold in [-0.5, 0.5): the 1990s way to hide banding in a 256-colour ramp.
-double bayer(int x, int y) {
-    static const int m[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-    return (m[y & 3][x & 3] + 0.5) / 16.0 - 0.5;
-}
-
-int dithered(pal::Ramp ramp, double t, int x, int y) {
-    return ramp.at(t + bayer(x, y) / (ramp.count - 1));
 }
 
 // A star: one pixel of grey 8..15; the brightest get a small cross of dimmer greys around them.
@@ -105,7 +49,7 @@ void draw_star(BITMAP *bmp, int x, int y, int grey) {
 }
 
 // Mostly faint stars, a few bright ones, none where keep_clear(x, y) holds.
-template <typename Clear> void scatter_stars(BITMAP *bmp, Rng &rng, int count, Clear keep_clear) {
+template <typename Clear> void scatter_stars(BITMAP *bmp, shade::Rng &rng, int count, Clear keep_clear) {
     for (int i = 0; i < count; i++) {
         int x = static_cast<int>(rng.range(2, width - 2)), y = static_cast<int>(rng.range(2, height - 2));
         double r = rng.uniform();
@@ -122,7 +66,7 @@ struct Rock {
     std::uint32_t seed;
 
     double edge(double angle) const { // radius towards `angle`, in units of r
-        double lumps = fbm(4 + 1.6 * std::cos(angle), 4 + 1.6 * std::sin(angle), 3, seed);
+        double lumps = shade::fractal_noise(4 + 1.6 * std::cos(angle), 4 + 1.6 * std::sin(angle), seed, 3);
         return 0.8 + 0.4 * lumps;
     }
 
@@ -130,7 +74,7 @@ struct Rock {
         struct Crater {
             double x, y, r;
         } craters[4];
-        Rng rng(seed);
+        shade::Rng rng(seed);
         for (Crater &c : craters) c = {rng.range(-0.5, 0.5), rng.range(-0.5, 0.5), rng.range(0.14, 0.3)};
 
         for (int y = int(cy - 1.3 * r); y <= int(cy + 1.3 * r); y++)
@@ -144,9 +88,9 @@ struct Rock {
                     double ox = (dx - c.x) / c.r, oy = (dy - c.y) / c.r;
                     if (ox * ox + oy * oy < 1) n.x -= ox * 0.7, n.y -= oy * 0.7; // the bowl faces inwards
                 }
-                double bump = fbm(dx * 3, dy * 3, 3, seed + 5) - 0.5;
+                double bump = shade::fractal_noise(dx * 3, dy * 3, seed + 5, 3) - 0.5;
                 double lit = smoothstep(-0.05, 1.0, n.dot(light) / std::sqrt(n.dot(n)) + bump * 0.35);
-                putpixel(bmp, x, y, dithered(ramp, 0.03 + 0.55 * lit, x, y));
+                putpixel(bmp, x, y, shade::dithered(ramp, 0.03 + 0.55 * lit, x, y));
             }
     }
 };
@@ -174,7 +118,7 @@ struct Planet {
     double ring_density(double r) const {
         if (r < inner || r > outer) return 0;
         double t = (r - inner) / (outer - inner);
-        double bands = 0.40 + 0.60 * noise(t * 26, 0.5, 77);
+        double bands = 0.40 + 0.60 * shade::value_noise(t * 26, 0.5, 77);
         double gap = 1 - 0.9 * std::exp(-std::pow((t - 0.66) / 0.025, 2));
         double edges = smoothstep(0, 0.05, t) * smoothstep(1, 0.93, t);
         return bands * gap * edges;
@@ -199,9 +143,9 @@ struct Planet {
     double surface(const Vec &p) const {
         Vec n{p.x / radius, p.y / radius, p.z / radius};
         double latitude = n.dot(normal());
-        double swirl = fbm(p.x / 40, p.y / 14, 3, 31) - 0.5;
-        double band =
-            0.68 + 0.32 * std::sin(latitude * 17 + swirl * 2.2) * (0.6 + 0.4 * noise(latitude * 9, 0, 13));
+        double swirl = shade::fractal_noise(p.x / 40, p.y / 14, 31, 3) - 0.5;
+        double band = 0.68 + 0.32 * std::sin(latitude * 17 + swirl * 2.2) *
+                                 (0.6 + 0.4 * shade::value_noise(latitude * 9, 0, 13));
         double lambert = n.dot(light);
         double lit = smoothstep(-0.15, 0.55, lambert) * (0.75 + 0.25 * lambert);
         double limb = 0.55 + 0.45 * std::sqrt(std::max(0.0, n.z)); // darker towards the edge
@@ -238,10 +182,10 @@ void draw_planet(BITMAP *bmp, const Planet &pl) {
                         : (0.35 + 0.65 * std::fabs(pl.normal().dot(light))) * (0.8 + 0.2 * toward_light);
                 double v = density * lit;
                 // A thin ring over space lets the stars and space show through where it is faint.
-                if (on_planet || v + bayer(x, y) * 0.25 > 0.12)
-                    putpixel(bmp, x, y, dithered(pal::ring, v, x, y));
+                if (on_planet || v + shade::bayer(x, y) * 0.25 > 0.12)
+                    putpixel(bmp, x, y, shade::dithered(pal::ring, v, x, y));
             } else if (on_planet) {
-                putpixel(bmp, x, y, dithered(pal::planet, pl.surface({dx, dy, z}), x, y));
+                putpixel(bmp, x, y, shade::dithered(pal::planet, pl.surface({dx, dy, z}), x, y));
             }
         }
 }
@@ -254,8 +198,9 @@ void draw_moon(BITMAP *bmp, double cx, double cy, double r) {
             if (d2 >= 1) continue;
             Vec n{dx, dy, std::sqrt(1 - d2)};
             double lit = smoothstep(-0.1, 0.7, n.dot(light));
-            double craters = 0.75 + 0.25 * smoothstep(0.35, 0.65, fbm(dx * 3 + 7, dy * 3, 3, 55));
-            putpixel(bmp, x, y, dithered(pal::planet, 0.06 + 0.62 * lit * craters, x, y));
+            double craters =
+                0.75 + 0.25 * smoothstep(0.35, 0.65, shade::fractal_noise(dx * 3 + 7, dy * 3, 55, 3));
+            putpixel(bmp, x, y, shade::dithered(pal::planet, 0.06 + 0.62 * lit * craters, x, y));
         }
 }
 
@@ -265,7 +210,7 @@ void draw_moon(BITMAP *bmp, double cx, double cy, double r) {
 // 0 at the sides and in the corners; a tall oval with a ragged edge, so it reads as gas.
 double calm(int x, int y) {
     double ex = (x - width / 2) / 300.0, ey = (y - height / 2) / 700.0;
-    double r2 = (ex * ex + ey * ey) * (0.85 + 0.3 * fbm(x / 90.0, y / 90.0, 3, 49));
+    double r2 = (ex * ex + ey * ey) * (0.85 + 0.3 * shade::fractal_noise(x / 90.0, y / 90.0, 49, 3));
     return std::exp(-r2 * r2 * 2.2);
 }
 
@@ -284,26 +229,27 @@ BITMAP *make_title_backdrop() {
             double beyond = std::sqrt(dx * dx + dy * dy) - planet.radius;
             double facing = std::max(0.0, (dx * light.x + dy * light.y) / (planet.radius + beyond));
             if (beyond > 0) t += 0.55 * std::exp(-beyond / 38) * (0.3 + 0.7 * facing);
-            t += (fbm(x / 90.0, y / 90.0, 3, 5) - 0.5) * 0.12;
+            t += (shade::fractal_noise(x / 90.0, y / 90.0, 5, 3) - 0.5) * 0.12;
 
             double across = (y - 250 + x * 0.35) / 110.0;
-            double warp = fbm(x / 160.0, y / 160.0, 3, 21) * 3;
-            double wisp =
-                smoothstep(0.45, 0.80, fbm(x / 150.0 + warp, y / 60.0, 5, 9)) * std::exp(-across * across);
-            if (wisp + bayer(x, y) * 0.3 > 0.22)
-                putpixel(bmp, x, y, dithered(pal::nebula, 0.04 + 0.52 * std::pow(wisp, 1.5), x, y));
+            double warp = shade::fractal_noise(x / 160.0, y / 160.0, 21, 3) * 3;
+            double wisp = smoothstep(0.45, 0.80, shade::fractal_noise(x / 150.0 + warp, y / 60.0, 9, 5)) *
+                          std::exp(-across * across);
+            if (wisp + shade::bayer(x, y) * 0.3 > 0.22)
+                putpixel(bmp, x, y, shade::dithered(pal::nebula, 0.04 + 0.52 * std::pow(wisp, 1.5), x, y));
             else
-                putpixel(bmp, x, y, dithered(pal::space, t, x, y));
+                putpixel(bmp, x, y, shade::dithered(pal::space, t, x, y));
         }
 
-    Rng rng(0x5eed71);
+    shade::Rng rng(0x5eed71);
     scatter_stars(bmp, rng, 520, [](int, int) { return false; });
     draw_moon(bmp, 92, 300, 21);
     // A few far rocks drifting across the open sky, coloured like the planet's dust.
     const struct {
         double x, y, r;
     } far_rocks[] = {{232, 176, 10}, {60, 196, 5}, {336, 214, 6}, {150, 392, 7}, {118, 452, 9}};
-    for (const auto &p : far_rocks) Rock{p.x, p.y, p.r, pal::planet, rng.next()}.draw(bmp);
+    for (const auto &p : far_rocks)
+        Rock{p.x, p.y, p.r, pal::planet, static_cast<std::uint32_t>(rng.next())}.draw(bmp);
     draw_planet(bmp, planet);
 
     // The name sits between y 14 and 86, clear of the buttons' row below it (y 90..115).
@@ -322,29 +268,29 @@ BITMAP *make_credits_backdrop() {
     // sides. One cloud texture runs through all of it, so the glow's ragged edge follows the gas.
     for (int y = 0; y < height; y++)
         for (int x = 0; x < width; x++) {
-            const double c = calm(x, y), dither = bayer(x, y);
-            double warp = fbm(x / 180.0, y / 180.0, 3, 41) * 2.5;
-            double gas = fbm(x / 120.0 + warp, y / 120.0, 5, 43);
-            double filaments = fbm(x / 40.0 + warp * 2, y / 40.0, 3, 44) - 0.5;
+            const double c = calm(x, y), dither = shade::bayer(x, y);
+            double warp = shade::fractal_noise(x / 180.0, y / 180.0, 41, 3) * 2.5;
+            double gas = shade::fractal_noise(x / 120.0 + warp, y / 120.0, 43, 5);
+            double filaments = shade::fractal_noise(x / 40.0 + warp * 2, y / 40.0, 44, 3) - 0.5;
             double front = c + (gas - 0.5) * 0.9; // how deep into the glowing middle
             int colour;
             if (front + dither * 0.25 > 0.62) {
-                double hue = fbm(x / 150.0 + warp, y / 110.0, 3, 51);
+                double hue = shade::fractal_noise(x / 150.0 + warp, y / 110.0, 51, 3);
                 double shade = (gas - 0.5) * 0.16 + filaments * 0.10;
-                colour = hue + dither * 0.3 > 0.52 ? dithered(pal::nebula_glow, 0.50 + shade, x, y)
-                                                   : dithered(pal::nebula, 0.55 + shade * 0.6, x, y);
+                colour = hue + dither * 0.3 > 0.52 ? shade::dithered(pal::nebula_glow, 0.50 + shade, x, y)
+                                                   : shade::dithered(pal::nebula, 0.55 + shade * 0.6, x, y);
             } else if (front + dither * 0.25 > 0.56) {
-                colour = dithered(pal::nebula, 0.66 + 0.2 * filaments, x, y);
+                colour = shade::dithered(pal::nebula, 0.66 + 0.2 * filaments, x, y);
             } else {
                 double wisps = std::max(smoothstep(0.40, 0.80, gas), c * 0.7);
                 colour = wisps + dither * 0.2 > 0.16
-                             ? dithered(pal::nebula, 0.04 + 0.44 * wisps + 0.2 * filaments, x, y)
-                             : dithered(pal::space, 0.08 + 0.3 * gas, x, y);
+                             ? shade::dithered(pal::nebula, 0.04 + 0.44 * wisps + 0.2 * filaments, x, y)
+                             : shade::dithered(pal::space, 0.08 + 0.3 * gas, x, y);
             }
             putpixel(bmp, x, y, colour);
         }
 
-    Rng rng(0xc2ed17);
+    shade::Rng rng(0xc2ed17);
     scatter_stars(bmp, rng, 260, [](int x, int y) { return calm(x, y) > 0.2; });
 
     // A few rocks drifting at the sides, big ones near, small ones far.
@@ -353,6 +299,8 @@ BITMAP *make_credits_backdrop() {
     } places[] = {{70, 90, 34},   {585, 150, 26}, {40, 300, 14}, {600, 380, 40},
                   {110, 420, 22}, {540, 40, 12},  {150, 220, 9}, {500, 280, 8}};
     for (const auto &p : places)
-        Rock{p.x, p.y, p.r, rng.uniform() < 0.5 ? pal::rock_brown : pal::rock_grey, rng.next()}.draw(bmp);
+        Rock{p.x, p.y, p.r, rng.uniform() < 0.5 ? pal::rock_brown : pal::rock_grey,
+             static_cast<std::uint32_t>(rng.next())}
+            .draw(bmp);
     return bmp;
 }

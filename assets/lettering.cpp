@@ -1,6 +1,7 @@
 #include "lettering.h"
 
 #include "palette_layout.h"
+#include "shading.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -163,12 +164,6 @@ double chrome(double t) {
     return 0.30 + 0.50 * (t - 0.60) / 0.40;
 }
 
-// 4x4 ordered dither threshold in [-0.5, 0.5).
-double bayer(int x, int y) {
-    static const int m[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-    return (m[y & 3][x & 3] + 0.5) / 16.0 - 0.5;
-}
-
 // Sizes in output pixels; the shading works on `supersample` x `supersample` samples a pixel, so
 // that slanted bevels come out smooth once the samples are averaged.
 constexpr int supersample = 3;
@@ -214,7 +209,7 @@ void draw_sparkle(BITMAP *bmp, int cx, int cy, int arm) {
 }
 
 // `mask` is at `supersample` resolution, its sides multiples of it.
-BITMAP *shade(const Grid<unsigned char> &mask, const Geometry &g) {
+BITMAP *light_lettering(const Grid<unsigned char> &mask, const Geometry &g) {
     const int n = supersample;
     const double outline = g.outline * n, shadow = g.shadow * n, bevel = g.bevel * n;
     const Grid<double> inner = distance_to_edge(mask, true);
@@ -268,7 +263,7 @@ BITMAP *shade(const Grid<unsigned char> &mask, const Geometry &g) {
                 }
             if (2 * metal_samples >= n * n) {
                 double value = sum / metal_samples;
-                putpixel(bmp, px, py, pal::lettering.at(value + bayer(px, py) / (pal::lettering.count - 1)));
+                putpixel(bmp, px, py, shade::dithered(pal::lettering, value, px, py));
                 int third = px * 3 / bmp->w;
                 bool on_bevel = inner.get(px * n + n / 2, py * n + n / 2) < bevel;
                 if (third != 1 && on_bevel && value > sparkles[third / 2].value)
@@ -294,7 +289,8 @@ BITMAP *make_lettering(const char *text, int max_w, int max_h) {
         int w, h;
         measure(face.get(), text, size, w, h);
         if (w + 2 * g.outline + g.shadow > max_w || h + 2 * g.outline + g.shadow > max_h) continue;
-        BITMAP *bmp = shade(render_mask(face.get(), text, size * supersample, g.outline * supersample,
+        BITMAP *bmp =
+            light_lettering(render_mask(face.get(), text, size * supersample, g.outline * supersample,
                                         (g.outline + g.shadow) * supersample, supersample),
                             g);
         if (bmp->w <= max_w && bmp->h <= max_h) return bmp;

@@ -85,12 +85,16 @@ double top_left_light(Vec3 normal) {
     return d > 0 ? d : 0;
 }
 
+double bayer(int x, int y) {
+    static const int m[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    return (m[y & 3][x & 3] + 0.5) / 16.0 - 0.5;
+}
+
 int dithered(pal::Ramp ramp, double t, int x, int y) {
-    static const int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     const double level = clamp01(t) * (ramp.count - 1);
     int base = static_cast<int>(level);
     const double frac = level - base;
-    if (frac > (bayer[y & 3][x & 3] + 0.5) / 16.0) base++;
+    if (frac > bayer(x, y) + 0.5) base++;
     if (base > ramp.count - 1) base = ramp.count - 1;
     return ramp.first + base;
 }

@@ -45,6 +45,9 @@ double top_left_light(Vec3 normal);
 constexpr double light_dx = -0.70710678;
 constexpr double light_dy = -0.70710678;
 
+// 4x4 ordered dither threshold in [-0.5, 0.5): the 1990s way to hide banding in a 256-colour ramp.
+double bayer(int x, int y);
+
 // Entry of `ramp` for brightness t in [0, 1], with a 4x4 ordered dither between the two
 // nearest entries so that gradients keep their smoothness on a 16-entry ramp.
 int dithered(pal::Ramp ramp, double t, int x, int y);
