@@ -1,7 +1,6 @@
 #include "fonts.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include "freetype_face.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -15,35 +14,6 @@ constexpr int last_char = 126;
 const char *font_path(FontFace face) {
     return face == FontFace::mono_bold ? DEJAVU_MONO_BOLD : DEJAVU_SANS_BOLD;
 }
-
-// One FreeType face at one pixel size; released when it goes out of scope.
-class SizedFace {
-  public:
-    SizedFace(const char *path, int pixel_size) {
-        if (FT_Init_FreeType(&library_) != 0) throw std::runtime_error("cannot start FreeType");
-        if (FT_New_Face(library_, path, 0, &face_) != 0) {
-            FT_Done_FreeType(library_);
-            throw std::runtime_error(std::string("cannot open font ") + path);
-        }
-        if (FT_Set_Pixel_Sizes(face_, 0, pixel_size) != 0) {
-            FT_Done_Face(face_);
-            FT_Done_FreeType(library_);
-            throw std::runtime_error(std::string("cannot size font ") + path);
-        }
-    }
-    ~SizedFace() {
-        FT_Done_Face(face_);
-        FT_Done_FreeType(library_);
-    }
-    SizedFace(const SizedFace &) = delete;
-    SizedFace &operator=(const SizedFace &) = delete;
-
-    FT_Face get() const { return face_; }
-
-  private:
-    FT_Library library_ = nullptr;
-    FT_Face face_ = nullptr;
-};
 
 // A glyph as FreeType placed it: ink pixels relative to the pen position on the baseline.
 struct InkGlyph {
@@ -105,7 +75,9 @@ MonoGlyph to_cell(const InkGlyph &g, int ascent, int height) {
 } // namespace
 
 MonoFont make_mono_font(FontFace face, int pixel_size) {
-    SizedFace sized(font_path(face), pixel_size);
+    const FreetypeFace sized(font_path(face));
+    if (FT_Set_Pixel_Sizes(sized.get(), 0, pixel_size) != 0)
+        throw std::runtime_error(std::string("cannot size font ") + font_path(face));
 
     std::vector<InkGlyph> inks;
     for (int ch = first_char; ch <= last_char; ch++) inks.push_back(render_glyph(sized.get(), ch));

@@ -1,16 +1,17 @@
 #include "lettering.h"
 
+#include "freetype_face.h"
 #include "palette_layout.h"
 #include "shading.h"
 
 #include <ft2build.h>
-#include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <vector>
 
 namespace {
@@ -25,25 +26,6 @@ constexpr double light_x = -0.55, light_y = -0.70, light_z = 0.45;
     std::fprintf(stderr, "lettering: %s (%s)\n", what, DEJAVU_SANS_BOLD);
     std::exit(1);
 }
-
-class Face {
-  public:
-    Face() {
-        if (FT_Init_FreeType(&lib_)) fail("cannot start FreeType");
-        if (FT_New_Face(lib_, DEJAVU_SANS_BOLD, 0, &face_)) fail("cannot read the font");
-    }
-    ~Face() {
-        FT_Done_Face(face_);
-        FT_Done_FreeType(lib_);
-    }
-    Face(const Face &) = delete;
-    Face &operator=(const Face &) = delete;
-    FT_Face get() const { return face_; }
-
-  private:
-    FT_Library lib_ = nullptr;
-    FT_Face face_ = nullptr;
-};
 
 // A grid of values; reads outside it give zero, so neighbours can be read without checks.
 template <typename T> struct Grid {
@@ -277,10 +259,19 @@ BITMAP *light_lettering(const Grid<unsigned char> &mask, const Geometry &g) {
     return bmp;
 }
 
+// The lettering's font; a build without it fails loudly rather than drawing no name.
+FreetypeFace open_face() {
+    try {
+        return FreetypeFace(DEJAVU_SANS_BOLD);
+    } catch (const std::exception &e) {
+        fail(e.what());
+    }
+}
+
 } // namespace
 
 BITMAP *make_lettering(const char *text, int max_w, int max_h) {
-    Face face;
+    const FreetypeFace face = open_face();
     // Walk down from a size too large for the height until the outlines, with the outline and
     // the shadow around them, fit; then render that size, or the next one down should rounding
     // at the larger scale leave it a pixel too big.
