@@ -107,12 +107,45 @@ long one_shot(MixState &v, const T *d, const Bounds &b, std::int32_t *acc, long 
     return 1;
 }
 
+// Brings a position that has passed a loop point back into the loop; false when it had not. A
+// ping-pong position that passes one end is mirrored back (several times over when a step is
+// longer than the loop).
+bool fold(MixState &v, const Bounds &b) {
+    if (!b.loop) return false;
+    if (!b.bidir) {
+        if (v.pos < b.loop_end) return false;
+        v.pos = b.loop_start + (v.pos - b.loop_start) % (b.loop_end - b.loop_start);
+        return true;
+    }
+    const std::int64_t top = b.loop_end - ONE;
+    const std::int64_t bottom = b.loop_start;
+    const std::int64_t span = top - bottom;
+    if (v.backward && (span == 0 || v.pos > top)) {
+        v.backward = false;
+        return true;
+    }
+    if (!v.backward && v.pos > top) {
+        if (span == 0) {
+            v.pos = top;
+            return true;
+        }
+        const std::int64_t q = (v.pos - top) % (2 * span);
+        v.backward = q <= span;
+        v.pos = v.backward ? top - q : bottom + (q - span);
+        return true;
+    }
+    if (v.backward && v.pos < bottom) {
+        const std::int64_t q = (bottom - v.pos) % (2 * span);
+        v.backward = q > span;
+        v.pos = v.backward ? top - (q - span) : bottom + q;
+        return true;
+    }
+    return false;
+}
+
 template <typename T, bool Mix>
 long forward_loop(MixState &v, const T *d, const Bounds &b, std::int32_t *acc, long n) {
-    if (v.pos >= b.loop_end) {
-        v.pos = b.loop_start + (v.pos - b.loop_start) % (b.loop_end - b.loop_start);
-        return 0;
-    }
+    if (fold(v, b)) return 0;
     const std::int64_t last = b.loop_end - ONE;
     if (v.pos < last) {
         const long done = frames_to_cover(last - v.pos, v.step, n);
@@ -126,48 +159,30 @@ long forward_loop(MixState &v, const T *d, const Bounds &b, std::int32_t *acc, l
     return 1;
 }
 
-// Ping-pong between the first and the last frame of the loop: a position that passes one of them
-// is mirrored back into the loop (several times over when a step is longer than the loop).
+// Ping-pong between the first and the last frame of the loop; each is played once per turn.
 template <typename T, bool Mix>
 long ping_pong(MixState &v, const T *d, const Bounds &b, std::int32_t *acc, long n) {
+    if (fold(v, b)) return 0;
     const std::int64_t top = b.loop_end - ONE;
     const std::int64_t bottom = b.loop_start;
-    const std::int64_t span = top - bottom;
-    if (span == 0) {
-        // A one-frame loop holds that frame.
-        v.pos = top;
-        v.backward = false;
-        if constexpr (Mix) {
-            const int s = value(d[top >> FRAC_BITS]);
-            for (long k = 0; k < n; ++k) emit<Mix>(acc + 2 * k, s, v.left_gain, v.right_gain);
+    if (v.pos == top) {
+        const int s = value(d[top >> FRAC_BITS]);
+        if (top == bottom) {
+            // A one-frame loop holds that frame.
+            if constexpr (Mix) {
+                for (long k = 0; k < n; ++k) emit<Mix>(acc + 2 * k, s, v.left_gain, v.right_gain);
+            }
+            return n;
         }
-        return n;
+        // The turn: the last frame has no partner on either side.
+        emit<Mix>(acc, s, v.left_gain, v.right_gain);
+        v.pos += v.backward ? -v.step : v.step;
+        return 1;
     }
     if (!v.backward) {
-        if (v.pos >= top) {
-            const std::int64_t q = (v.pos - top) % (2 * span);
-            v.backward = q <= span;
-            v.pos = v.backward ? top - q : bottom + (q - span);
-            return 0;
-        }
         const long done = frames_to_cover(top - v.pos, v.step, n);
         v.pos = sweep<T, Mix, false>(d, v.pos, v.step, acc, done, v.left_gain, v.right_gain);
         return done;
-    }
-    if (v.pos < bottom) {
-        const std::int64_t q = (bottom - v.pos) % (2 * span);
-        v.backward = q > span;
-        v.pos = v.backward ? top - (q - span) : bottom + q;
-        return 0;
-    }
-    if (v.pos > top) {
-        v.backward = false;
-        return 0;
-    }
-    if (v.pos == top) {
-        emit<Mix>(acc, value(d[top >> FRAC_BITS]), v.left_gain, v.right_gain);
-        v.pos -= v.step;
-        return 1;
     }
     const long done =
         v.step > 0 ? static_cast<long>(std::min<std::int64_t>((v.pos - bottom) / v.step + 1, n)) : n;
@@ -185,6 +200,10 @@ template <typename T, bool Mix> void run(MixState &v, const T *d, std::int32_t *
         n -= done;
         if constexpr (Mix) acc += 2 * done;
     }
+    // The position a caller reads is inside the loop, or the one-shot has ended.
+    while (fold(v, b)) {
+    }
+    if (!b.loop && v.pos >= b.len) v.ended = true;
 }
 
 template <typename T> void run_width(MixState &v, std::int32_t *acc, long frames) {
