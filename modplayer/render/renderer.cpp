@@ -76,9 +76,9 @@ void Renderer::mix(long count, std::vector<std::int16_t> *out) {
         if (out) {
             const std::size_t base = out->size();
             out->resize(base + 2 * n);
-            for (long i = 0; i < 2 * n; ++i) {
-                (*out)[base + i] = static_cast<std::int16_t>(std::clamp(accumulator_[i], -32768, 32767));
-            }
+            std::int16_t *dst = out->data() + base;
+            for (long i = 0; i < 2 * n; ++i)
+                dst[i] = static_cast<std::int16_t>(std::clamp(acc[i], -32768, 32767));
         }
         done += n;
     }

@@ -15,6 +15,8 @@ constexpr std::int64_t MAX_FRAMES = std::int64_t{1} << 30;
 constexpr std::int64_t MAX_FREQUENCY = std::int64_t{1} << 24;
 // Fraction bits of the interpolation weight: the product with a 17-bit difference fits an int.
 constexpr int WEIGHT_BITS = 15;
+// Frames resampled at once before their gains are applied: small enough to stay on the stack.
+constexpr long SWEEP_CHUNK = 256;
 
 // Allegro's sample data is unsigned; the mix works on signed 16-bit values.
 inline int value(std::uint8_t x) {
@@ -31,8 +33,8 @@ inline int interpolate(int a, int b, std::int64_t pos) {
 
 template <bool Mix> inline void emit(std::int32_t *acc, int s, int left, int right) {
     if constexpr (Mix) {
-        acc[0] += (s * left) >> 16;
-        acc[1] += (s * right) >> 16;
+        acc[0] += (s * left) >> 15;
+        acc[1] += (s * right) >> 15;
     }
 }
 
@@ -65,7 +67,9 @@ long frames_to_cover(std::int64_t distance, std::int64_t step, long limit) {
     return static_cast<long>(std::min<std::int64_t>((distance + step - 1) / step, limit));
 }
 
-// The inner loop: `n` frames with both interpolation frames known to be inside the data.
+// The inner loop: `n` frames with both interpolation frames known to be inside the data. It runs in
+// two passes over short chunks: resampling, which needs a scalar load per frame, then gains and sums,
+// which the compiler turns into vector code.
 template <typename T, bool Mix, bool Down>
 std::int64_t sweep(const T *d, std::int64_t pos, std::int64_t step, std::int32_t *acc, long n, int left,
                    int right) {
@@ -77,12 +81,20 @@ std::int64_t sweep(const T *d, std::int64_t pos, std::int64_t step, std::int32_t
         (void)right;
         return pos + delta * n;
     } else {
-        for (long k = 0; k < n; ++k) {
-            const std::int64_t i = pos >> FRAC_BITS;
-            const int s = interpolate(value(d[i]), value(d[i + 1]), pos);
-            acc[2 * k] += (s * left) >> 16;
-            acc[2 * k + 1] += (s * right) >> 16;
-            pos += delta;
+        std::int16_t mono[SWEEP_CHUNK];
+        const std::int16_t l = static_cast<std::int16_t>(left), r = static_cast<std::int16_t>(right);
+        for (long done = 0; done < n; done += SWEEP_CHUNK) {
+            const long m = std::min(SWEEP_CHUNK, n - done);
+            for (long k = 0; k < m; ++k) {
+                const std::int64_t i = pos >> FRAC_BITS;
+                mono[k] = static_cast<std::int16_t>(interpolate(value(d[i]), value(d[i + 1]), pos));
+                pos += delta;
+            }
+            std::int32_t *out = acc + 2 * done;
+            for (long k = 0; k < m; ++k) {
+                out[2 * k] += (mono[k] * l) >> 15;
+                out[2 * k + 1] += (mono[k] * r) >> 15;
+            }
         }
         return pos;
     }
@@ -225,8 +237,8 @@ std::int64_t mix_step(int frequency, int rate) {
 void mix_gains(int volume, int pan, int &left, int &right) {
     const int v = std::clamp(volume, 0, 255);
     const int p = std::clamp(pan, 0, 255);
-    left = v * (255 - p) * 32768 / (255 * 255);
-    right = v * p * 32768 / (255 * 255);
+    left = v * (255 - p) * 16384 / (255 * 255);
+    right = v * p * 16384 / (255 * 255);
 }
 
 bool past_end(const MixState &v) {

@@ -17,7 +17,7 @@ struct MixState {
     const SAMPLE *sample;
     std::int64_t pos;  // current frame, 32.32
     std::int64_t step; // sample frames per output frame, 32.32
-    int left_gain;     // output = sample value * gain / 65536
+    int left_gain;     // output = sample value * gain / 32768, at most 16384
     int right_gain;
     int playmode;  // Allegro PLAYMODE_ bits; PLAYMODE_BACKWARD is not supported
     bool backward; // going down inside a ping-pong loop
