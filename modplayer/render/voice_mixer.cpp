@@ -4,6 +4,11 @@
 #include "voice_mixer.h"
 
 #include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace trmod_render {
 
@@ -13,8 +18,9 @@ constexpr std::int64_t ONE = std::int64_t{1} << FRAC_BITS;
 // Samples are cut to this many frames so that positions and steps never overflow.
 constexpr std::int64_t MAX_FRAMES = std::int64_t{1} << 30;
 constexpr std::int64_t MAX_FREQUENCY = std::int64_t{1} << 24;
-// Fraction bits of the interpolation weight: the product with a 17-bit difference fits an int.
-constexpr int WEIGHT_BITS = 15;
+// Fraction bits of the interpolation weight: a level times a weight, and the sum of two such
+// products, fit 32 bits, and a weight and its complement each fit a signed 16-bit lane.
+constexpr int WEIGHT_BITS = 14;
 // Frames resampled at once before their gains are applied: small enough to stay on the stack.
 constexpr long SWEEP_CHUNK = 256;
 
@@ -67,9 +73,65 @@ long frames_to_cover(std::int64_t distance, std::int64_t step, long limit) {
     return static_cast<long>(std::min<std::int64_t>((distance + step - 1) / step, limit));
 }
 
+inline std::uint32_t low_bits(std::int64_t pos) {
+    return static_cast<std::uint32_t>(pos);
+}
+
+#if defined(__SSE2__)
+// The frame pairs (i, i + 1) at four positions as eight signed 16-bit levels: a0 b0 a1 b1 ...
+inline __m128i load_pairs(const std::uint8_t *d, std::int64_t pos, std::int64_t delta) {
+    std::uint64_t packed = 0;
+    for (int j = 0; j < 4; ++j) {
+        std::uint16_t pair;
+        std::memcpy(&pair, d + ((pos + j * delta) >> FRAC_BITS), sizeof pair);
+        packed |= static_cast<std::uint64_t>(pair) << (16 * j);
+    }
+    const __m128i words =
+        _mm_unpacklo_epi8(_mm_set_epi64x(0, static_cast<long long>(packed)), _mm_setzero_si128());
+    return _mm_slli_epi16(_mm_sub_epi16(words, _mm_set1_epi16(128)), 8);
+}
+
+inline __m128i load_pairs(const std::uint16_t *d, std::int64_t pos, std::int64_t delta) {
+    std::int32_t pairs[4];
+    for (int j = 0; j < 4; ++j) std::memcpy(&pairs[j], d + ((pos + j * delta) >> FRAC_BITS), sizeof pairs[j]);
+    const __m128i v = _mm_setr_epi32(pairs[0], pairs[1], pairs[2], pairs[3]);
+    return _mm_xor_si128(v, _mm_set1_epi16(static_cast<short>(0x8000)));
+}
+#endif
+
+// Interpolated levels of `m` frames from `pos` on, moving by `delta`; returns the position after.
+// Four frames at a time where the processor has SSE2: the same arithmetic, a + (b - a) * w, as
+// a * (1 - w) + b * w in one multiply-add of 16-bit lanes.
+template <typename T>
+std::int64_t resample(const T *d, std::int64_t pos, std::int64_t delta, std::int16_t *mono, long m) {
+    long k = 0;
+#if defined(__SSE2__)
+    const __m128i quad_delta = _mm_set1_epi32(static_cast<int>(low_bits(4 * delta)));
+    const __m128i whole = _mm_set1_epi32(1 << WEIGHT_BITS);
+    __m128i frac = _mm_setr_epi32(static_cast<int>(low_bits(pos)), static_cast<int>(low_bits(pos + delta)),
+                                  static_cast<int>(low_bits(pos + 2 * delta)),
+                                  static_cast<int>(low_bits(pos + 3 * delta)));
+    for (; k + 4 <= m; k += 4) {
+        const __m128i levels = load_pairs(d, pos, delta);
+        const __m128i w = _mm_srli_epi32(frac, 32 - WEIGHT_BITS);
+        const __m128i weights = _mm_or_si128(_mm_sub_epi32(whole, w), _mm_slli_epi32(w, 16));
+        const __m128i s = _mm_srai_epi32(_mm_madd_epi16(levels, weights), WEIGHT_BITS);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(mono + k), _mm_packs_epi32(s, s));
+        frac = _mm_add_epi32(frac, quad_delta);
+        pos += 4 * delta;
+    }
+#endif
+    for (; k < m; ++k) {
+        const std::int64_t i = pos >> FRAC_BITS;
+        mono[k] = static_cast<std::int16_t>(interpolate(value(d[i]), value(d[i + 1]), pos));
+        pos += delta;
+    }
+    return pos;
+}
+
 // The inner loop: `n` frames with both interpolation frames known to be inside the data. It runs in
-// two passes over short chunks: resampling, which needs a scalar load per frame, then gains and sums,
-// which the compiler turns into vector code.
+// two passes over short chunks: resampling, then gains and sums, which the compiler turns into
+// vector code.
 template <typename T, bool Mix, bool Down>
 std::int64_t sweep(const T *d, std::int64_t pos, std::int64_t step, std::int32_t *acc, long n, int left,
                    int right) {
@@ -85,11 +147,7 @@ std::int64_t sweep(const T *d, std::int64_t pos, std::int64_t step, std::int32_t
         const std::int16_t l = static_cast<std::int16_t>(left), r = static_cast<std::int16_t>(right);
         for (long done = 0; done < n; done += SWEEP_CHUNK) {
             const long m = std::min(SWEEP_CHUNK, n - done);
-            for (long k = 0; k < m; ++k) {
-                const std::int64_t i = pos >> FRAC_BITS;
-                mono[k] = static_cast<std::int16_t>(interpolate(value(d[i]), value(d[i + 1]), pos));
-                pos += delta;
-            }
+            pos = resample(d, pos, delta, mono, m);
             std::int32_t *out = acc + 2 * done;
             for (long k = 0; k < m; ++k) {
                 out[2 * k] += (mono[k] * l) >> 15;

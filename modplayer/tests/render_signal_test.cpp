@@ -111,4 +111,36 @@ TEST_P(StackTest, VoicesAddUpAndTheSumSaturates) {
 
 INSTANTIATE_TEST_SUITE_P(Table, StackTest, ::testing::ValuesIn(STACKS));
 
+struct Line {
+    int bits;
+    int frequency; // Hz at an output of 44100: the step in sample frames per output frame
+};
+
+const Line LINES[] = {{8, 13230}, {16, 13230}, {8, 44100 * 3 / 7}, {16, 91234}, {16, 1000}};
+
+class LineTest : public ::testing::TestWithParam<Line> {};
+
+// Linear interpolation of a straight line is the line itself: every output frame, whichever loop
+// computed it, lies on the ramp at the voice's exact position.
+TEST_P(LineTest, InterpolationFollowsARamp) {
+    const Line &c = GetParam();
+    constexpr int FIRST = -25600, SLOPE = 512, FRAMES = 100;
+    Renderer r;
+    install_test_tick(TICK_50HZ);
+    TestSample s(c.bits, ramp(FRAMES, FIRST, SLOPE), 8363);
+    const int v = trmod_backend->allocate(s.get());
+    trmod_backend->set_frequency(v, c.frequency);
+    trmod_backend->set_pan(v, 0);
+    trmod_backend->start(v);
+    const std::vector<int> left = channel(render_ticks(r, 3), 0);
+    const double step = static_cast<double>(c.frequency) / 44100;
+    long checked = 0;
+    for (std::size_t k = 0; k < left.size() && k * step < FRAMES - 1; ++k, ++checked) {
+        ASSERT_NEAR(left[k], (FIRST + SLOPE * k * step) / 2, 1.0) << "output frame " << k;
+    }
+    EXPECT_GT(checked, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LineTest, ::testing::ValuesIn(LINES));
+
 } // namespace
