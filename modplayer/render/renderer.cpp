@@ -67,7 +67,8 @@ void Renderer::mix(long count, std::vector<std::int16_t> *out) {
             accumulator_.assign(2 * n, 0);
             acc = accumulator_.data();
         }
-        for (Slot &s : slots_) {
+        for (int v = 0; v < voices_in_use_; ++v) {
+            Slot &s = slots_[v];
             if (!s.allocated || !s.pub.playing) continue;
             run_voice(s.mix, acc, n);
             s.pub.playing = !s.mix.ended;
@@ -76,9 +77,7 @@ void Renderer::mix(long count, std::vector<std::int16_t> *out) {
         if (out) {
             const std::size_t base = out->size();
             out->resize(base + 2 * n);
-            std::int16_t *dst = out->data() + base;
-            for (long i = 0; i < 2 * n; ++i)
-                dst[i] = static_cast<std::int16_t>(std::clamp(acc[i], -32768, 32767));
+            saturate(acc, out->data() + base, 2 * n);
         }
         done += n;
     }
@@ -103,6 +102,7 @@ int Renderer::allocate(const SAMPLE *spl) {
     for (int n = 0; n < MAX_VOICES; ++n) {
         if (active->slots_[n].allocated) continue;
         active->reset_slot(active->slots_[n], spl);
+        active->voices_in_use_ = std::max(active->voices_in_use_, n + 1);
         return n;
     }
     return -1;

@@ -75,6 +75,7 @@ class Renderer {
     int rate_;
     const TRMOD_BACKEND *previous_;
     std::vector<Slot> slots_;
+    int voices_in_use_ = 0; // no voice at or above this number was ever handed out
     void (*tick_proc_)(void) = nullptr;
     long tick_count_ = 0;
     long long carry_ = 0; // timer units times rate not yet turned into a whole frame

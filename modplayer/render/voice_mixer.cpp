@@ -21,8 +21,6 @@ constexpr std::int64_t MAX_FREQUENCY = std::int64_t{1} << 24;
 // Fraction bits of the interpolation weight: a level times a weight, and the sum of two such
 // products, fit 32 bits, and a weight and its complement each fit a signed 16-bit lane.
 constexpr int WEIGHT_BITS = 14;
-// Frames resampled at once before their gains are applied: small enough to stay on the stack.
-constexpr long SWEEP_CHUNK = 256;
 
 // Allegro's sample data is unsigned; the mix works on signed 16-bit values.
 inline int value(std::uint8_t x) {
@@ -99,39 +97,10 @@ inline __m128i load_pairs(const std::uint16_t *d, std::int64_t pos, std::int64_t
 }
 #endif
 
-// Interpolated levels of `m` frames from `pos` on, moving by `delta`; returns the position after.
-// Four frames at a time where the processor has SSE2: the same arithmetic, a + (b - a) * w, as
-// a * (1 - w) + b * w in one multiply-add of 16-bit lanes.
-template <typename T>
-std::int64_t resample(const T *d, std::int64_t pos, std::int64_t delta, std::int16_t *mono, long m) {
-    long k = 0;
-#if defined(__SSE2__)
-    const __m128i quad_delta = _mm_set1_epi32(static_cast<int>(low_bits(4 * delta)));
-    const __m128i whole = _mm_set1_epi32(1 << WEIGHT_BITS);
-    __m128i frac = _mm_setr_epi32(static_cast<int>(low_bits(pos)), static_cast<int>(low_bits(pos + delta)),
-                                  static_cast<int>(low_bits(pos + 2 * delta)),
-                                  static_cast<int>(low_bits(pos + 3 * delta)));
-    for (; k + 4 <= m; k += 4) {
-        const __m128i levels = load_pairs(d, pos, delta);
-        const __m128i w = _mm_srli_epi32(frac, 32 - WEIGHT_BITS);
-        const __m128i weights = _mm_or_si128(_mm_sub_epi32(whole, w), _mm_slli_epi32(w, 16));
-        const __m128i s = _mm_srai_epi32(_mm_madd_epi16(levels, weights), WEIGHT_BITS);
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(mono + k), _mm_packs_epi32(s, s));
-        frac = _mm_add_epi32(frac, quad_delta);
-        pos += 4 * delta;
-    }
-#endif
-    for (; k < m; ++k) {
-        const std::int64_t i = pos >> FRAC_BITS;
-        mono[k] = static_cast<std::int16_t>(interpolate(value(d[i]), value(d[i + 1]), pos));
-        pos += delta;
-    }
-    return pos;
-}
-
-// The inner loop: `n` frames with both interpolation frames known to be inside the data. It runs in
-// two passes over short chunks: resampling, then gains and sums, which the compiler turns into
-// vector code.
+// The inner loop: `n` frames with both interpolation frames known to be inside the data, resampled
+// and added to the sums with the voice's gains. Four frames at a time where the processor has SSE2:
+// the interpolation a + (b - a) * w as a * (1 - w) + b * w, and both gains, each in one
+// multiply-add of 16-bit lanes.
 template <typename T, bool Mix, bool Down>
 std::int64_t sweep(const T *d, std::int64_t pos, std::int64_t step, std::int32_t *acc, long n, int left,
                    int right) {
@@ -143,16 +112,37 @@ std::int64_t sweep(const T *d, std::int64_t pos, std::int64_t step, std::int32_t
         (void)right;
         return pos + delta * n;
     } else {
-        std::int16_t mono[SWEEP_CHUNK];
-        const std::int16_t l = static_cast<std::int16_t>(left), r = static_cast<std::int16_t>(right);
-        for (long done = 0; done < n; done += SWEEP_CHUNK) {
-            const long m = std::min(SWEEP_CHUNK, n - done);
-            pos = resample(d, pos, delta, mono, m);
-            std::int32_t *out = acc + 2 * done;
-            for (long k = 0; k < m; ++k) {
-                out[2 * k] += (mono[k] * l) >> 15;
-                out[2 * k + 1] += (mono[k] * r) >> 15;
-            }
+        long k = 0;
+#if defined(__SSE2__)
+        const __m128i quad_delta = _mm_set1_epi32(static_cast<int>(low_bits(4 * delta)));
+        const __m128i whole = _mm_set1_epi32(1 << WEIGHT_BITS);
+        const __m128i gains = _mm_setr_epi16(static_cast<short>(left), 0, static_cast<short>(right), 0,
+                                             static_cast<short>(left), 0, static_cast<short>(right), 0);
+        __m128i frac = _mm_setr_epi32(
+            static_cast<int>(low_bits(pos)), static_cast<int>(low_bits(pos + delta)),
+            static_cast<int>(low_bits(pos + 2 * delta)), static_cast<int>(low_bits(pos + 3 * delta)));
+        for (; k + 4 <= n; k += 4) {
+            const __m128i levels = load_pairs(d, pos, delta);
+            const __m128i w = _mm_srli_epi32(frac, 32 - WEIGHT_BITS);
+            const __m128i weights = _mm_or_si128(_mm_sub_epi32(whole, w), _mm_slli_epi32(w, 16));
+            const __m128i s = _mm_srai_epi32(_mm_madd_epi16(levels, weights), WEIGHT_BITS);
+            // s0 s0 s1 s1 s2 s2 s3 s3, then each level twice over for its left and right gain.
+            const __m128i doubled = _mm_unpacklo_epi16(_mm_packs_epi32(s, s), _mm_packs_epi32(s, s));
+            __m128i *out = reinterpret_cast<__m128i *>(acc + 2 * k);
+            const __m128i first = _mm_madd_epi16(_mm_unpacklo_epi32(doubled, doubled), gains);
+            const __m128i second = _mm_madd_epi16(_mm_unpackhi_epi32(doubled, doubled), gains);
+            _mm_storeu_si128(out, _mm_add_epi32(_mm_loadu_si128(out), _mm_srai_epi32(first, 15)));
+            _mm_storeu_si128(out + 1, _mm_add_epi32(_mm_loadu_si128(out + 1), _mm_srai_epi32(second, 15)));
+            frac = _mm_add_epi32(frac, quad_delta);
+            pos += 4 * delta;
+        }
+#endif
+        for (; k < n; ++k) {
+            const std::int64_t i = pos >> FRAC_BITS;
+            const int s = interpolate(value(d[i]), value(d[i + 1]), pos);
+            acc[2 * k] += (s * left) >> 15;
+            acc[2 * k + 1] += (s * right) >> 15;
+            pos += delta;
         }
         return pos;
     }
@@ -302,6 +292,18 @@ void mix_gains(int volume, int pan, int &left, int &right) {
 bool past_end(const MixState &v) {
     const Bounds b = bounds_of(v);
     return !b.loop && v.pos >= b.len;
+}
+
+void saturate(const std::int32_t *sums, std::int16_t *out, long count) {
+    long i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= count; i += 8) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(sums + i));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(sums + i + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packs_epi32(low, high));
+    }
+#endif
+    for (; i < count; ++i) out[i] = static_cast<std::int16_t>(std::clamp(sums[i], -32768, 32767));
 }
 
 void run_voice(MixState &v, std::int32_t *acc, long frames) {

@@ -39,6 +39,9 @@ bool past_end(const MixState &v);
 // there. A one-shot that runs off its end is marked ended and leaves the rest of `acc` alone.
 void run_voice(MixState &v, std::int32_t *acc, long frames);
 
+// Clamps `count` sums to 16 bits: a sum too loud saturates instead of wrapping round.
+void saturate(const std::int32_t *sums, std::int16_t *out, long count);
+
 } // namespace trmod_render
 
 #endif
