@@ -1,0 +1,112 @@
+// Offline rendering: the player's voices and tick timer in software, and a WAV file to keep them in.
+#ifndef TRMOD_RENDER_RENDERER_H
+#define TRMOD_RENDER_RENDERER_H
+
+#include "trmod_backend.h"
+#include "voice_mixer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+namespace trmod_render {
+
+// Software voices behind the player's voice/timer seam, with Allegro's voice semantics: a
+// (re)allocated voice is stopped at frame 0 with the sample's own frequency, volume 255, pan 128
+// and a one-shot play mode; PLAYMODE_LOOP and PLAYMODE_BIDIR loop between the sample's loop
+// points; a one-shot voice that runs off its sample stops and reports position -1.
+// Constructing one installs its backend (trmod_set_backend); the destructor restores the previous
+// one. One at a time.
+class Renderer {
+  public:
+    // At most this many voices are handed out at once, as with Allegro's mixer.
+    static constexpr int MAX_VOICES = 256;
+
+    explicit Renderer(int rate = 44100);
+    ~Renderer();
+    Renderer(const Renderer &) = delete;
+    Renderer &operator=(const Renderer &) = delete;
+
+    // Runs the tick procedure that the player installed once (one tick), then mixes the audio up
+    // to the next tick (count / 1193181 seconds at the rate in force after the tick, the fraction
+    // carried over to the next tick). With `out` it appends interleaved stereo 16-bit frames; with
+    // null it only advances the voices (for a trace: same run, no audio). Returns false, doing
+    // nothing, when no tick procedure is installed.
+    bool step(std::vector<std::int16_t> *out);
+
+    struct Voice {
+        const SAMPLE *sample;
+        bool playing;
+        int frequency, volume, pan, playmode;
+        long position; // frames; -1 once a one-shot ran off its end
+    };
+    const Voice &voice(int n) const; // n: a voice number handed out by allocate
+    double seconds() const;          // audio time mixed so far
+    long frames() const;
+    int rate() const { return rate_; }
+
+  private:
+    struct Slot {
+        bool allocated = false;
+        Voice pub{};
+        MixState mix{};
+    };
+    static int allocate(const SAMPLE *spl);
+    static void deallocate(int voice);
+    static void reallocate(int voice, const SAMPLE *spl);
+    static void start(int voice);
+    static void stop(int voice);
+    static void set_frequency(int voice, int frequency);
+    static void set_volume(int voice, int volume);
+    static void set_pan(int voice, int pan);
+    static void set_position(int voice, int position);
+    static int get_position(int voice);
+    static void set_playmode(int voice, int playmode);
+    static int install_timer(void (*proc)(void), long count);
+    static void remove_timer(void (*proc)(void));
+    static const TRMOD_BACKEND backend;
+    static Renderer *active;
+    static Slot *slot(int voice);
+
+    void reset_slot(Slot &s, const SAMPLE *spl);
+    void mix(long count, std::vector<std::int16_t> *out);
+
+    int rate_;
+    const TRMOD_BACKEND *previous_;
+    std::vector<Slot> slots_;
+    void (*tick_proc_)(void) = nullptr;
+    long tick_count_ = 0;
+    long long carry_ = 0; // timer units times rate not yet turned into a whole frame
+    long frames_ = 0;
+    std::vector<std::int32_t> accumulator_;
+};
+
+// 16-bit stereo WAV at any rate; path "-" is standard output. Sizes are fixed up on close when
+// the file can seek; on a pipe the header carries the maximum size.
+class WavWriter {
+  public:
+    WavWriter() = default;
+    ~WavWriter();
+    WavWriter(const WavWriter &) = delete;
+    WavWriter &operator=(const WavWriter &) = delete;
+
+    bool open(const char *path, int rate);
+    // `count` stereo frames, interleaved left and right.
+    bool write(const std::int16_t *frames, std::size_t count);
+    bool close();
+
+  private:
+    bool write_header(std::uint32_t data_bytes);
+
+    std::FILE *file_ = nullptr;
+    bool is_stdout_ = false;
+    bool seekable_ = false;
+    bool failed_ = false;
+    int rate_ = 0;
+    std::uint64_t data_bytes_ = 0;
+};
+
+} // namespace trmod_render
+
+#endif
