@@ -107,15 +107,28 @@ int play_live(TRMOD *module) {
     while (!quit && is_mod_playing() == -1) {
         show_status(module, elapsed_ms);
         switch (read_key(100, input_open)) {
-        case ' ': toggle_pause_mode(); break;
-        case 'n': next_mod_track(); break;
-        case 'p': prev_mod_track(); break;
+        case ' ':
+            toggle_pause_mode();
+            break;
+        case 'n':
+            next_mod_track();
+            break;
+        case 'p':
+            prev_mod_track();
+            break;
         case '+':
-        case '=': set_mod_volume(get_mod_volume() + 16); break;
-        case '-': set_mod_volume(get_mod_volume() - 16); break;
+        case '=':
+            set_mod_volume(get_mod_volume() + 16);
+            break;
+        case '-':
+            set_mod_volume(get_mod_volume() - 16);
+            break;
         case 'q':
-        case ESCAPE: quit = true; break;
-        default: break;
+        case ESCAPE:
+            quit = true;
+            break;
+        default:
+            break;
         }
         const Clock::time_point now = Clock::now();
         if (!is_mod_paused()) {

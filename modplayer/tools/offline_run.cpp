@@ -97,11 +97,14 @@ int trace_ticks(TRMOD *module, double max_seconds) {
     const int channels = std::min({module->no_chn, mi.max_chn, TRMOD_MAX_CHANNELS});
     std::string line;
     bool ended = false;
-    while (r.frames() < limit) {
+    // Audio heard before the tick that ended the song, if one did.
+    long heard = 0;
+    while (heard < limit) {
         if (!song.tick(nullptr)) {
             ended = true;
             break;
         }
+        heard = r.frames();
         char field[64];
         std::snprintf(field, sizeof field, "%d %d %d %d %d", mi.trk, mi.pos, mi.tick, mi.tempo, mi.bpm);
         line = field;
@@ -114,6 +117,6 @@ int trace_ticks(TRMOD *module, double max_seconds) {
         std::puts(line.c_str());
     }
     // Standard output holds nothing but tick lines, for tools that compare traces.
-    print_summary(stderr, "traced", std::min(r.frames(), limit), ended);
+    print_summary(stderr, "traced", std::min(heard, limit), ended);
     return 0;
 }

@@ -19,10 +19,11 @@ const char USAGE[] =
     "       trmplay --help\n"
     "\n"
     "  FILE               play the song once through the sound card, with a status line\n"
-    "                     (order/length, pattern, row, speed/BPM, volume, time). Keys: space\n"
-    "                     pauses, n and p go to the next and previous order, + and - change\n"
-    "                     the volume, q or Escape quits. Needs a sound device and a display or\n"
-    "                     console for Allegro; without a sound device it says so and fails.\n"
+    "                     (order/length, pattern, row, speed/BPM, volume, time).\n"
+    "                     Keys: space pauses, n and p go to the next and previous order,\n"
+    "                     + and - change the volume, q or Escape quits. Allegro needs a\n"
+    "                     display or a console; without one, or without a sound card, it\n"
+    "                     reports \"no sound device\" and exits with status 1.\n"
     "  --render OUT.wav   render the song once, looping off, to a 44100 Hz 16-bit stereo WAV\n"
     "                     and print \"rendered: S seconds, ended: song-end\" (or \"ended: limit\").\n"
     "                     OUT.wav may be /dev/null, or - for standard output (the summary line\n"
@@ -126,9 +127,15 @@ int run(const Options &o) {
     }
     int status = 0;
     switch (o.mode) {
-    case Mode::info: status = print_info(o.file, module); break;
-    case Mode::render: status = render_to_wav(module, o.out, o.max_seconds); break;
-    case Mode::trace: status = trace_ticks(module, o.max_seconds); break;
+    case Mode::info:
+        status = print_info(o.file, module);
+        break;
+    case Mode::render:
+        status = render_to_wav(module, o.out, o.max_seconds);
+        break;
+    case Mode::trace:
+        status = trace_ticks(module, o.max_seconds);
+        break;
     case Mode::play:
         if (has_system_driver) {
             status = play_live(module);
