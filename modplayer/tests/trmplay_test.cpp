@@ -1,47 +1,16 @@
-// trmplay --info and --help as a user runs them.
+// trmplay as a user runs it: information, rendering, tracing, live play and its usage.
 #include "datafile_writer.h"
 #include "mod_writer.h"
 #include "render_fixtures.h"
+#include "tool_run.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
-
-struct ToolRun {
-    int status;
-    std::string out, err;
-};
-
-std::string slurp(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-// Runs trmplay with `arguments`, behind `prefix` (for example an environment change).
-ToolRun trmplay_in(const std::string &prefix, const std::string &arguments) {
-    TempFile out({}, ".out");
-    TempFile err({}, ".err");
-    const std::string command = prefix + " " + TRMPLAY_PATH + " " + arguments + " >" + out.path() + " 2>" +
-                                err.path() + " </dev/null";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out.path()), slurp(err.path())};
-}
-
-ToolRun trmplay(const std::string &arguments) {
-    return trmplay_in("", arguments);
-}
-
-std::string quoted(const std::string &s) {
-    return "'" + s + "'";
-}
 
 TEST(Trmplay, InfoOfA31SampleModule) {
     ModSpec spec;
