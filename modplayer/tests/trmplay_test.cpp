@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -127,6 +129,31 @@ TEST(Trmplay, TracesEveryTickOfTheSong) {
     // other channels (Amiga panning right, right, left).
     EXPECT_EQ(ticks[0], "0 0 0 6 125 | 1 255 0 8363 | 0 0 255 1000 | 0 0 255 1000 | 0 0 0 1000");
     EXPECT_EQ(ticks[383].substr(0, 24), "0 63 5 6 125 | 1 255 0 8");
+}
+
+TEST(Trmplay, PlaysLiveThroughAllegrosSoundToTheSongsEnd) {
+    // Eight rows of the tone, then a break past the only order: about a second in real time.
+    ModSpec spec;
+    std::vector<std::int8_t> sine;
+    for (int v : sine_cycle(32, 100)) sine.push_back(static_cast<std::int8_t>(v));
+    spec.samples = {{"sine", 16, 0, 64, 0, 16, sine}};
+    spec.cells = {{0, 0, 0, {1, 428, 0, 0}}, {0, 7, 1, {0, 0, 0xD, 0}}};
+    TempFile song(spec.bytes());
+    // Allegro's ALSA driver writes into a file through ALSA's file plugin, under a display of its own.
+    const std::string home = std::string(song.path()) + ".home";
+    std::filesystem::create_directory(home);
+    const std::string audio = home + "/audio.raw";
+    std::ofstream(home + "/.asoundrc") << "pcm.!default {\n  type file\n  slave.pcm \"null\"\n  file \""
+                                       << audio << "\"\n  format \"raw\"\n}\n";
+    // Allegro and ALSA keep a few blocks until the process ends.
+    const ToolRun r =
+        trmplay_in("HOME=" + quoted(home) + " ASAN_OPTIONS=detect_leaks=0 xvfb-run -a", quoted(song.path()));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("order 1/1  pattern 0  row 7"), std::string::npos) << r.out;
+    const std::string pcm = slurp(audio);
+    EXPECT_GT(pcm.size(), 44100u) << "at least a quarter of a second of 16-bit stereo";
+    EXPECT_NE(pcm.find_first_not_of('\0'), std::string::npos) << "the tone was heard";
+    std::filesystem::remove_all(home);
 }
 
 TEST(Trmplay, PlayWithoutASoundDeviceSaysSo) {
