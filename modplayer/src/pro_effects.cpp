@@ -226,7 +226,7 @@ void do_pattern_break(int p) {
     const int target = mi.new_trk - 1;
     if (target >= 0 && target < of->no_trk) {
         const int pat = of->pat_table[target];
-        if (pat >= 0 && pat < of->no_pat && mi.new_pos - 1 >= of->pi[pat].no_pos)
+        if (pat >= 0 && pat < of->no_pat && of->pi && mi.new_pos - 1 >= of->pi[pat].no_pos)
             mi.new_pos = of->pi[pat].no_pos;
     }
 }
