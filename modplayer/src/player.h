@@ -1,20 +1,94 @@
-// Routines of the tick engine and the mixing arithmetic shared inside the player.
+// Routines of the tick engine and its effect sets, shared inside the player.
+//
+// Conventions: ch is a channel number below 64 and every routine works on ci[ch] and mi. parse_
+// routines run on the first tick of a row and only set an effect up; do_ routines run it on the
+// ticks after (or, for the global row effects, at once).
 #ifndef TRMOD_PLAYER_H
 #define TRMOD_PLAYER_H
 
-#ifdef __cplusplus
-extern "C" {
-#endif
+#include "trmod.h"
 
+#include <array>
+
+// 535232 x 2^(-i/768), rounded down: one octave of the XM linear frequency scale.
+extern const std::array<unsigned int, 768> lintab;
+
+extern "C" {
+
+/* Period tables. */
+extern const int noteperiod[12];         // the lowest octave C..B, four times the Amiga periods
+extern const unsigned short logtab[105]; // XM Amiga periods, 8 finetunes x 13 semitones, plus one
+extern const int vib_table[32];          // one half-wave of a sine, 0..255
+
+/* Pitch, volume and cells (player2). */
+int note2period(int note, int c2spd);
+int period2pitch(int period);
 // Final voice volume 0..255 of a channel: note, global, fade, master volume and volume envelope.
 int calc_volume(int ch);
 // Final voice pan 0..255 of a channel: channel pan moved by the pan envelope.
 int calc_pan(int ch);
+int interpolate(int x, int x1, int x2, int y1, int y2);
+// The cell of a row and channel; an empty cell where the pattern, row or channel does not exist.
+NOTE_INFO *get_note(TRMOD *j, int pat, int row, int ch);
+int get_trmod_sample_no(int instrument, int note);
+void parse_old_note(int ch, int note, int smp);
 // Timer count (1/1193181 s units) of one tick at the given BPM and the current speed ratio.
 long bpm_timer_count(int bpm);
 
-#ifdef __cplusplus
+/* Protracker effects (pro_effects). */
+void parse_pro_arpeggio(int ch, int p);
+void parse_pro_pitch_slide_up(int ch, int p);
+void parse_pro_pitch_slide_down(int ch, int p);
+void parse_pro_volume_slide(int ch, int p);
+void parse_vibrato(int ch, int p, int shift);
+void parse_tremolo(int ch, int p, int shift);
+void parse_slide2period(int ch, int speed, int note);
+void parse_extended_command(int ch, int p);
+void do_position_jump(int p);
+void do_pattern_break(int p);
+void do_pro_tempo_bpm(int p);
+void do_pattern_loop(int ch, int p);
+void do_vibrato(int ch);
+void do_tremolo(int ch);
+void do_arpeggio(int ch);
+void do_slide2period(int ch);
+void do_delay_sample(int ch);
+
+/* S3M effects, the volume column and note commands (player3). */
+void parse_s3m_volume_slide(int ch, int p);
+void do_s3m_volume_slide(int ch);
+void parse_s3m_portamento_up(int ch, int p);
+void parse_s3m_portamento_down(int ch, int p);
+void do_s3m_portamento(int ch);
+void parse_tremor(int ch, int p);
+void do_tremor(int ch);
+void parse_s3m_retrig(int ch, int p);
+void do_s3m_retrig(int ch);
+void parse_s3m_arpeggio(int ch, int p);
+void parse_s3m_panning(int ch, int p);
+void parse_volume_command(int ch, int volume, int note);
+void parse_note_command(int ch, int note);
+void do_global_volume(int p);
+void do_s3m_set_tempo(int p);
+void do_s3m_set_bpm(int p);
+
+/* XM note handling, envelopes and XM effects (player4). */
+void parse_new_note(int ch, int note, int smp);
+void start_envelope(ENVELOPE_INFO *env, const int *y, const int *x, int flag, int points, int loop_start,
+                    int loop_end, int sustain_start, int sustain_end);
+void process_envelope(ENVELOPE_INFO *env, int default_value, int keyoff);
+void parse_xm_set_envelop_position(ENVELOPE_INFO *env, int position);
+void parse_xm_volume_slide(int ch, int p);
+void do_xm_volume_slide(int ch);
+void parse_xm_pitch_slide_up(int ch, int p);
+void do_xm_pitch_slide_up(int ch);
+void parse_xm_pitch_slide_down(int ch, int p);
+void do_xm_pitch_slide_down(int ch);
+void parse_xm_pan_slide(int ch, int p);
+void do_xm_pan_slide(int ch);
+void parse_global_volume_slide(int ch, int p);
+void do_global_volume_slide(int ch);
+void do_xm_x(int ch, int p);
 }
-#endif
 
 #endif

@@ -6,8 +6,10 @@ void put32(std::vector<std::uint8_t> &out, std::uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
 }
 
+// Four characters, one at a time: a range insert from a short string trips GCC 12's
+// stringop-overflow check in optimised builds.
 void put_id(std::vector<std::uint8_t> &out, const std::string &id) {
-    out.insert(out.end(), id.begin(), id.begin() + 4);
+    for (std::size_t n = 0; n < 4; ++n) out.push_back(static_cast<std::uint8_t>(id.at(n)));
 }
 
 } // namespace

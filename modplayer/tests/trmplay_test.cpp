@@ -1,40 +1,18 @@
-// trmplay --info and --help as a user runs them.
+// trmplay as a user runs it: information, rendering, tracing, live play and its usage.
 #include "datafile_writer.h"
 #include "mod_writer.h"
+#include "render_fixtures.h"
+#include "tool_run.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
-
-struct ToolRun {
-    int status;
-    std::string out, err;
-};
-
-std::string slurp(const std::string &path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-ToolRun trmplay(const std::string &arguments) {
-    TempFile out({}, ".out");
-    TempFile err({}, ".err");
-    const std::string command =
-        std::string(TRMPLAY_PATH) + " " + arguments + " >" + out.path() + " 2>" + err.path() + " </dev/null";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out.path()), slurp(err.path())};
-}
-
-std::string quoted(const std::string &s) {
-    return "'" + s + "'";
-}
 
 TEST(Trmplay, InfoOfA31SampleModule) {
     ModSpec spec;
@@ -93,11 +71,104 @@ TEST(Trmplay, NotAModuleFailsWithThePlayersMessage) {
     }
 }
 
+// A looping 32-frame sine played at C-2 (8363 Hz): a 261 Hz tone on the left for one pattern of
+// 64 rows at tempo 6 and 125 BPM, 7.68 seconds.
+std::vector<std::uint8_t> tone_song() {
+    ModSpec spec;
+    std::vector<std::int8_t> sine;
+    for (int v : sine_cycle(32, 100)) sine.push_back(static_cast<std::int8_t>(v));
+    spec.samples = {{"sine", 16, 0, 64, 0, 16, sine}};
+    spec.cells = {{0, 0, 0, {1, 428, 0, 0}}};
+    return spec.bytes();
+}
+
+// The 16-bit stereo frames of a WAV file written by trmplay (a 44-byte header).
+std::vector<std::int16_t> wav_frames(const std::string &bytes) {
+    std::vector<std::int16_t> frames((bytes.size() - 44) / 2);
+    std::memcpy(frames.data(), bytes.data() + 44, frames.size() * 2);
+    return frames;
+}
+
+TEST(Trmplay, RendersATuneOfTheRightPitchAndLength) {
+    TempFile song(tone_song());
+    TempFile wav({}, ".wav");
+    const ToolRun r = trmplay("--render " + quoted(wav.path()) + " " + quoted(song.path()));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "rendered: 7.68 seconds, ended: song-end\n");
+    const std::vector<std::int16_t> frames = wav_frames(slurp(wav.path()));
+    // 384 ticks of 23863 timer units (the count for 125 BPM), at 44100 frames a second
+    EXPECT_EQ(frames.size() / 2, 384ull * 23863 * 44100 / 1193181);
+    EXPECT_NEAR(zero_crossing_frequency(channel(frames, 0), 44100), 8363.0 / 32, 1.0);
+    EXPECT_EQ(peak(channel(frames, 1)), 0) << "pan 0 keeps the right side silent";
+}
+
+TEST(Trmplay, RenderStopsAtTheLimitAndWritesToStandardOutput) {
+    TempFile song(tone_song());
+    const ToolRun limited = trmplay("--render /dev/null --max-seconds 2 " + quoted(song.path()));
+    EXPECT_EQ(limited.status, 0) << limited.err;
+    EXPECT_EQ(limited.out, "rendered: 2.00 seconds, ended: limit\n");
+
+    const ToolRun piped = trmplay("--render - --max-seconds 0.5 " + quoted(song.path()));
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.err, "rendered: 0.50 seconds, ended: limit\n");
+    ASSERT_GT(piped.out.size(), 44u);
+    EXPECT_EQ(piped.out.compare(0, 4, "RIFF"), 0);
+    EXPECT_EQ(wav_frames(piped.out).size() / 2, 22050u);
+}
+
+TEST(Trmplay, TracesEveryTickOfTheSong) {
+    TempFile song(tone_song());
+    const ToolRun r = trmplay("--trace " + quoted(song.path()));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "traced: 7.68 seconds, ended: song-end\n");
+    std::istringstream lines(r.out);
+    std::vector<std::string> ticks;
+    for (std::string line; std::getline(lines, line);) ticks.push_back(line);
+    ASSERT_EQ(ticks.size(), 64u * 6);
+    // The note on channel 0 (sample 1, full volume, left, 8363 Hz); the silent voices of the
+    // other channels (Amiga panning right, right, left).
+    EXPECT_EQ(ticks[0], "0 0 0 6 125 | 1 255 0 8363 | 0 0 255 1000 | 0 0 255 1000 | 0 0 0 1000");
+    EXPECT_EQ(ticks[383].substr(0, 24), "0 63 5 6 125 | 1 255 0 8");
+}
+
+TEST(Trmplay, PlaysLiveThroughAllegrosSoundToTheSongsEnd) {
+    // Eight rows of the tone, then a break past the only order: about a second in real time.
+    ModSpec spec;
+    std::vector<std::int8_t> sine;
+    for (int v : sine_cycle(32, 100)) sine.push_back(static_cast<std::int8_t>(v));
+    spec.samples = {{"sine", 16, 0, 64, 0, 16, sine}};
+    spec.cells = {{0, 0, 0, {1, 428, 0, 0}}, {0, 7, 1, {0, 0, 0xD, 0}}};
+    TempFile song(spec.bytes());
+    // Allegro's ALSA driver writes into a file through ALSA's file plugin, under a display of its own.
+    const std::string home = std::string(song.path()) + ".home";
+    std::filesystem::create_directory(home);
+    const std::string audio = home + "/audio.raw";
+    std::ofstream(home + "/.asoundrc") << "pcm.!default {\n  type file\n  slave.pcm \"null\"\n  file \""
+                                       << audio << "\"\n  format \"raw\"\n}\n";
+    // Allegro and ALSA keep a few blocks until the process ends.
+    const ToolRun r =
+        trmplay_in("HOME=" + quoted(home) + " ASAN_OPTIONS=detect_leaks=0 xvfb-run -a", quoted(song.path()));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("order 1/1  pattern 0  row 7"), std::string::npos) << r.out;
+    const std::string pcm = slurp(audio);
+    EXPECT_GT(pcm.size(), 44100u) << "at least a quarter of a second of 16-bit stereo";
+    EXPECT_NE(pcm.find_first_not_of('\0'), std::string::npos) << "the tone was heard";
+    std::filesystem::remove_all(home);
+}
+
+TEST(Trmplay, PlayWithoutASoundDeviceSaysSo) {
+    TempFile song(tone_song());
+    const ToolRun r = trmplay_in("env -u DISPLAY", quoted(song.path()));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("trmplay: no sound device"), std::string::npos) << r.err;
+}
+
 TEST(Trmplay, HelpAndUsage) {
     const ToolRun help = trmplay("--help");
     EXPECT_EQ(help.status, 0);
     for (const char *word : {"--info FILE", "format, title, channels, patterns, orders, samples, instruments",
-                             "15-sample", "exit status 1"}) {
+                             "15-sample", "exit status 1", "--render OUT.wav", "--trace", "--max-seconds N",
+                             "space pauses", "no sound device"}) {
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     }
     for (const char *arguments : {"", "--info", "--bogus x", "--info a b"}) {

@@ -1,38 +1,96 @@
 // trmplay: the TRMOD player from the command line.
+#include "live_play.h"
+#include "offline_run.h"
 #include "trmod.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
 const char USAGE[] =
-    "Usage: trmplay --info FILE\n"
+    "Usage: trmplay FILE\n"
+    "       trmplay --render OUT.wav [--max-seconds N] FILE\n"
+    "       trmplay --trace [--max-seconds N] FILE\n"
+    "       trmplay --info FILE\n"
     "       trmplay --help\n"
     "\n"
-    "  --info FILE  print what the player reads from a module, one \"key: value\" line each:\n"
-    "               format, title, channels, patterns, orders, samples, instruments.\n"
-    "               FILE may name an object inside an Allegro datafile: \"music.dat#SONG\".\n"
-    "  --help       print this text.\n"
+    "  FILE               play the song once through the sound card, with a status line\n"
+    "                     (order/length, pattern, row, speed/BPM, volume, time).\n"
+    "                     Keys: space pauses, n and p go to the next and previous order,\n"
+    "                     + and - change the volume, q or Escape quits. Allegro needs a\n"
+    "                     display or a console; without one, or without a sound card, it\n"
+    "                     reports \"no sound device\" and exits with status 1.\n"
+    "  --render OUT.wav   render the song once, looping off, to a 44100 Hz 16-bit stereo WAV\n"
+    "                     and print \"rendered: S seconds, ended: song-end\" (or \"ended: limit\").\n"
+    "                     OUT.wav may be /dev/null, or - for standard output (the summary line\n"
+    "                     then goes to standard error).\n"
+    "  --trace            the same run without audio: one line per tick,\n"
+    "                     \"order row tick speed bpm\", then per channel\n"
+    "                     \" | sample volume pan frequency\" as last handed to its voice (sample\n"
+    "                     1-based, 0 when the voice is stopped; volume and pan 0 to 255;\n"
+    "                     frequency in Hz). The summary goes to standard error.\n"
+    "  --max-seconds N    stop rendering or tracing after N seconds of audio (default 600): a\n"
+    "                     song that jumps backwards never ends.\n"
+    "  --info FILE        print what the player reads from a module, one \"key: value\" line\n"
+    "                     each: format, title, channels, patterns, orders, samples, instruments.\n"
+    "  --help             print this text.\n"
     "\n"
+    "FILE may name an object inside an Allegro datafile: \"music.dat#SONG\".\n"
     "Old 15-sample MOD files, which carry no signature, are recognised too.\n"
     "A file that is not a module is reported on standard error, with exit status 1.\n";
+
+enum class Mode { play, render, trace, info };
+
+struct Options {
+    Mode mode = Mode::play;
+    const char *out = nullptr;
+    double max_seconds = 600;
+    const char *file = nullptr;
+};
+
+bool parse_seconds(const char *text, double &seconds) {
+    char *end = nullptr;
+    seconds = std::strtod(text, &end);
+    return end != text && *end == '\0' && seconds >= 0;
+}
+
+// False on a command line that does not fit the usage.
+bool parse(int argc, char **argv, Options &o) {
+    for (int n = 1; n < argc; ++n) {
+        const std::string arg = argv[n];
+        const bool has_value = n + 1 < argc;
+        if (arg == "--render" && has_value && o.mode == Mode::play) {
+            o.mode = Mode::render;
+            o.out = argv[++n];
+        } else if (arg == "--trace" && o.mode == Mode::play) {
+            o.mode = Mode::trace;
+        } else if (arg == "--info" && o.mode == Mode::play) {
+            o.mode = Mode::info;
+        } else if (arg == "--max-seconds" && has_value) {
+            if (!parse_seconds(argv[++n], o.max_seconds)) return false;
+        } else if (arg != "-" && arg.compare(0, 1, "-") == 0) {
+            return false;
+        } else if (!o.file) {
+            o.file = argv[n];
+        } else {
+            return false;
+        }
+    }
+    return o.file != nullptr;
+}
 
 // The title as stored, up to its first zero byte.
 void print_title(const TRMOD_INFO &info) {
     std::printf("title: %.*s\n", static_cast<int>(strnlen(info.name, sizeof info.name)), info.name);
 }
 
-int print_info(const char *filename) {
+int print_info(const char *filename, TRMOD *module) {
     TRMOD_INFO info{};
     if (get_mod_info(filename, &info) != 1) {
-        std::fprintf(stderr, "trmplay: %s\n", trmod_error);
-        return 1;
-    }
-    TRMOD *module = load_mod(filename);
-    if (!module) {
         std::fprintf(stderr, "trmplay: %s\n", trmod_error);
         return 1;
     }
@@ -44,8 +102,51 @@ int print_info(const char *filename) {
     std::printf("orders: %d\n", module->no_trk);
     std::printf("samples: %d\n", module->no_sample);
     std::printf("instruments: %d\n", module->no_instrument);
-    destroy_mod(module);
     return 0;
+}
+
+// Live play needs Allegro's own system driver (a display or a console) for its timer and sound;
+// everything else reads files only. Returns false when no system could be installed at all.
+bool start_allegro(Mode mode, bool &has_system_driver) {
+    has_system_driver = mode == Mode::play && install_allegro(SYSTEM_AUTODETECT, &errno, std::atexit) == 0;
+    return has_system_driver || install_allegro(SYSTEM_NONE, &errno, std::atexit) == 0;
+}
+
+int run(const Options &o) {
+    bool has_system_driver = false;
+    if (!start_allegro(o.mode, has_system_driver)) {
+        std::fprintf(stderr, "trmplay: %s\n", allegro_error);
+        return 1;
+    }
+    // Someone who names an old file wants it read, signature or not.
+    enable_m15 = -1;
+    TRMOD *module = load_mod(o.file);
+    if (!module) {
+        std::fprintf(stderr, "trmplay: %s\n", trmod_error);
+        return 1;
+    }
+    int status = 0;
+    switch (o.mode) {
+    case Mode::info:
+        status = print_info(o.file, module);
+        break;
+    case Mode::render:
+        status = render_to_wav(module, o.out, o.max_seconds);
+        break;
+    case Mode::trace:
+        status = trace_ticks(module, o.max_seconds);
+        break;
+    case Mode::play:
+        if (has_system_driver) {
+            status = play_live(module);
+        } else {
+            std::fprintf(stderr, "trmplay: no sound device: Allegro needs a display or a console to play\n");
+            status = 1;
+        }
+        break;
+    }
+    destroy_mod(module);
+    return status;
 }
 
 } // namespace
@@ -55,16 +156,11 @@ int main(int argc, char **argv) {
         std::fputs(USAGE, stdout);
         return 0;
     }
-    if (argc != 3 || std::strcmp(argv[1], "--info") != 0) {
+    Options options;
+    if (!parse(argc, argv, options)) {
         std::fputs(USAGE, stderr);
         return 2;
     }
-    if (install_allegro(SYSTEM_NONE, &errno, std::atexit) != 0) {
-        std::fprintf(stderr, "trmplay: %s\n", allegro_error);
-        return 1;
-    }
-    // Someone who names an old file wants it read, signature or not.
-    enable_m15 = -1;
-    return print_info(argv[2]);
+    return run(options);
 }
 END_OF_MAIN()

@@ -1,0 +1,303 @@
+// The Protracker effects 0 to F, which the S3M and XM effect sets reuse where they coincide.
+#include "player.h"
+
+#include "trmod_backend.h"
+
+#include <cstdlib>
+
+namespace {
+
+int high_nibble(int p) {
+    return (p >> 4) & 0x0F;
+}
+int low_nibble(int p) {
+    return p & 0x0F;
+}
+
+// Shared by vibrato and tremolo: the offset of this tick's phase, and the phase step after it.
+int oscillate(signed char &pos, int waveform, int speed, int depth, int shift) {
+    const int q = pos;
+    const int k = (q >> 2) & 31;
+    int v;
+    switch (waveform & 3) {
+    case 0:
+        v = vib_table[k];
+        break;
+    case 1:
+        v = q < 0 ? 255 - 8 * k : 8 * k;
+        break; // ramp down
+    case 2:
+        v = 255;
+        break; // square
+    default:
+        v = std::rand() % 255;
+        break;
+    }
+    const int delta = (v * depth) >> shift;
+    // The phase holds on the row's first tick and wraps at 8 bits.
+    if (mi.tick != 0) pos = static_cast<signed char>(static_cast<unsigned char>(q + speed));
+    return q >= 0 ? delta : -delta;
+}
+
+// The highest reference note the arpeggio scan looks at: past it the XM periods stop changing.
+constexpr int HIGHEST_REFERENCE_NOTE = 118;
+
+int reference_period(int i) {
+    if (mi.flag & TRMOD_FLAG_XM) return note2period(i, 0);
+    return noteperiod[i % 12] >> (i / 12);
+}
+
+// The period x semitones above the reference note at or below `period`; `period` itself when the
+// scan finds none (a period of 0 or less, or one above every reference note).
+int arpeggio_period(int period, int x) {
+    if (period <= 0) return period;
+    int i = (mi.flag & TRMOD_FLAG_XM) ? 1 : 0;
+    while (i <= HIGHEST_REFERENCE_NOTE) {
+        if (reference_period(i) > period) {
+            ++i;
+            continue;
+        }
+        const int result = reference_period(i + x);
+        if (result < period) return result;
+        i += x + 1;
+    }
+    return period;
+}
+
+} // namespace
+
+void parse_pro_arpeggio(int ch, int p) {
+    CHANNEL_INFO &c = ci[ch];
+    if (c.period == 0 || p == 0) return;
+    c.arpeggio = p;
+    c.arpeggio_on = -1;
+}
+
+void parse_pro_pitch_slide_up(int ch, int p) {
+    CHANNEL_INFO &c = ci[ch];
+    c.pro_pitch_slide_on = -1;
+    if (p != 0) c.pro_pitch_slide = 4 * p;
+    c.pro_pitch_slide = -std::abs(c.pro_pitch_slide);
+}
+
+void parse_pro_pitch_slide_down(int ch, int p) {
+    CHANNEL_INFO &c = ci[ch];
+    c.pro_pitch_slide_on = -1;
+    if (p != 0) c.pro_pitch_slide = 4 * p;
+    c.pro_pitch_slide = std::abs(c.pro_pitch_slide);
+}
+
+void parse_pro_volume_slide(int ch, int p) {
+    // No memory: a zero parameter leaves the slide off.
+    CHANNEL_INFO &c = ci[ch];
+    if (high_nibble(p) != 0) {
+        c.volume_slide = high_nibble(p);
+    } else if (low_nibble(p) != 0) {
+        c.volume_slide = -low_nibble(p);
+    }
+}
+
+void parse_vibrato(int ch, int p, int shift) {
+    CHANNEL_INFO &c = ci[ch];
+    if (c.period == 0) return;
+    c.vibrato_on = -1;
+    c.vibrato_shift = shift;
+    if (high_nibble(p) != 0) c.vibrato_speed = 4 * high_nibble(p);
+    if (low_nibble(p) != 0) c.vibrato_depth = low_nibble(p);
+}
+
+void parse_tremolo(int ch, int p, int shift) {
+    CHANNEL_INFO &c = ci[ch];
+    c.tremolo_on = -1;
+    c.tremolo_shift = shift;
+    if (high_nibble(p) != 0) c.tremolo_speed = 4 * high_nibble(p);
+    if (low_nibble(p) != 0) c.tremolo_depth = low_nibble(p);
+}
+
+void parse_slide2period(int ch, int speed, int note) {
+    CHANNEL_INFO &c = ci[ch];
+    if (c.period == 0) return;
+    if (speed > 0) c.slide2period_spd = 4 * speed;
+    if (note > 0) c.slide2period = note2period(note - 1, c.c2spd);
+    // A positive step lowers the period (the pitch rises towards a higher target).
+    c.slide2period_spd = std::abs(c.slide2period_spd);
+    if (c.slide2period > c.period) c.slide2period_spd = -c.slide2period_spd;
+    if (c.slide2period != 0) c.slide2period_on = -1;
+}
+
+void parse_extended_command(int ch, int p) {
+    CHANNEL_INFO &c = ci[ch];
+    const int x = low_nibble(p);
+    if (p > 335) return;
+    switch (p / 16) {
+    case 1: // MOD E1x: fine portamento up; E10 after an E2x does nothing
+        if (c.period == 0) break;
+        if (x != 0) {
+            c.fine_porta_mem = 4 * x;
+        } else if (c.fine_porta_mem > 0) {
+            break;
+        }
+        c.fine_porta_mem = -std::abs(c.fine_porta_mem);
+        c.period += c.fine_porta_mem;
+        break;
+    case 2: // MOD E2x: fine portamento down; E20 after an E1x does nothing
+        if (c.period == 0) break;
+        if (x != 0) {
+            c.fine_porta_mem = 4 * x;
+        } else if (c.fine_porta_mem < 0) {
+            break;
+        }
+        c.fine_porta_mem = std::abs(c.fine_porta_mem);
+        c.period += c.fine_porta_mem;
+        break;
+    case 3:
+        c.glissando = x != 0 ? -1 : 0;
+        break;
+    case 4:
+        c.vibrato_waveform = x;
+        break;
+    case 7:
+        c.tremolo_waveform = x;
+        break;
+    case 8:
+        c.pan = 17 * x;
+        break;
+    case 9:
+        c.retrig = x;
+        break;
+    case 10:
+        c.volume += x;
+        break;
+    case 11:
+        c.volume -= x;
+        break;
+    case 12: // ECx: cut on tick x, at once for x = 0
+        c.cut_sample = x;
+        if (x == 0) c.volume = 0;
+        break;
+    case 13:
+        c.delay_sample = x;
+        break;
+    case 16:
+        c.pan = 17 * (x < 8 ? x + 8 : x - 8);
+        break; // S3M SAx: the old stereo control
+    case 17:   // XM E1x
+        if (c.period == 0) break;
+        if (x != 0) c.xm_fine_porta_up_mem = -4 * x;
+        c.period += c.xm_fine_porta_up_mem;
+        break;
+    case 18: // XM E2x
+        if (c.period == 0) break;
+        if (x != 0) c.xm_fine_porta_down_mem = 4 * x;
+        c.period += c.xm_fine_porta_down_mem;
+        break;
+    case 19: // XM EAx
+        if (x != 0) c.xm_fine_volume_up_mem = x;
+        c.volume += c.xm_fine_volume_up_mem;
+        c.temp_volume += c.xm_fine_volume_up_mem;
+        break;
+    case 20: // XM EBx
+        if (x != 0) c.xm_fine_volume_down_mem = -x;
+        c.volume += c.xm_fine_volume_down_mem;
+        c.temp_volume += c.xm_fine_volume_down_mem;
+        break;
+    default:
+        break; // E0x, E5x, EFx are ignored; E6x and EEx act in the global pass
+    }
+}
+
+void do_position_jump(int p) {
+    if (enable_lasttrk_loop == -1) {
+        mi.new_trk = p + 1;
+        if (mi.loop == -1 && mi.new_trk > of->no_trk) mi.new_trk = 1;
+    } else {
+        // On the last order position the jump is ignored, so the song ends there.
+        if (mi.trk >= of->no_trk - 1) return;
+        mi.new_trk = p + 1;
+    }
+    if (mi.new_pos == 0) mi.new_pos = 1;
+}
+
+void do_pattern_break(int p) {
+    if (mi.new_trk == 0) mi.new_trk = mi.trk + 2;
+    // The parameter is read as two decimal digits.
+    mi.new_pos = 10 * high_nibble(p) + low_nibble(p) + 1;
+    if (mi.loop == -1 && mi.new_trk > of->no_trk) mi.new_trk = 1;
+    const int target = mi.new_trk - 1;
+    if (target >= 0 && target < of->no_trk) {
+        const int pat = of->pat_table[target];
+        if (pat >= 0 && pat < of->no_pat && of->pi && mi.new_pos - 1 >= of->pi[pat].no_pos)
+            mi.new_pos = of->pi[pat].no_pos;
+    }
+}
+
+void do_pro_tempo_bpm(int p) {
+    if (p == 0) return;
+    if (p <= 32) {
+        mi.tempo = p;
+        return;
+    }
+    mi.bpm = p;
+    trmod_backend->install_timer(mod_interrupt, bpm_timer_count(mi.bpm));
+}
+
+void do_pattern_loop(int ch, int p) {
+    CHANNEL_INFO &c = ci[ch];
+    const int x = low_nibble(p);
+    if (x == 0) {
+        c.loop_row = mi.pos;
+        return;
+    }
+    c.loop_times = c.loop_times > 0 ? c.loop_times - 1 : x;
+    if (c.loop_times > 0) {
+        c.loop_on = -1;
+    } else {
+        // A later E6x without an E60 loops from the row after this one.
+        c.loop_row = mi.pos + 1;
+    }
+}
+
+void do_vibrato(int ch) {
+    CHANNEL_INFO &c = ci[ch];
+    c.temp_period = c.period + oscillate(c.vibrato_pos, c.vibrato_waveform, c.vibrato_speed, c.vibrato_depth,
+                                         c.vibrato_shift);
+}
+
+void do_tremolo(int ch) {
+    CHANNEL_INFO &c = ci[ch];
+    c.temp_volume = c.volume + oscillate(c.tremolo_pos, c.tremolo_waveform, c.tremolo_speed, c.tremolo_depth,
+                                         c.tremolo_shift);
+}
+
+void do_arpeggio(int ch) {
+    CHANNEL_INFO &c = ci[ch];
+    switch (mi.tick % 3) {
+    case 0:
+        c.temp_period = c.period;
+        break;
+    case 1:
+        c.temp_period = arpeggio_period(c.period, high_nibble(c.arpeggio));
+        break;
+    default:
+        c.temp_period = arpeggio_period(c.period, low_nibble(c.arpeggio));
+        break;
+    }
+}
+
+void do_slide2period(int ch) {
+    CHANNEL_INFO &c = ci[ch];
+    c.period -= c.slide2period_spd;
+    const bool passed = c.slide2period_spd > 0 ? c.period < c.slide2period : c.period > c.slide2period;
+    if (passed) c.period = c.slide2period;
+    c.temp_period = c.period;
+}
+
+void do_delay_sample(int ch) {
+    CHANNEL_INFO &c = ci[ch];
+    if (mi.tick == c.delay_sample) {
+        c.kick = -1;
+        c.delay_sample = 0;
+    } else {
+        c.kick = 0;
+    }
+}

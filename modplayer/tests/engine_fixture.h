@@ -1,0 +1,44 @@
+// A MOD built in code, loaded and played tick by tick through the recording backend.
+#ifndef TRMOD_TESTS_ENGINE_FIXTURE_H
+#define TRMOD_TESTS_ENGINE_FIXTURE_H
+
+#include "load_mod.h"
+#include "loaded_module.h"
+#include "mod_writer.h"
+#include "recording_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// Amiga periods of a few notes of the middle octave.
+constexpr int C2 = 428, D2 = 381, E2 = 339, G2 = 285, C3 = 214;
+
+// One looping sample at volume `volume`, finetune 0 (middle C at 8363 Hz), and four channels.
+ModSpec song_with_one_sample(int volume = 64);
+
+// Places a cell: pattern, row, channel, sample, Amiga period, effect, parameter.
+void put(ModSpec &spec, int pattern, int row, int channel, int sample, int period, int effect = 0,
+         int param = 0);
+
+// The voice volume the player sends for a note volume at full global, fade and master volume.
+int voice_volume(int note_volume);
+
+class Engine : public ::testing::Test {
+  protected:
+    RecordingSession session;
+    Module module;
+
+    // Loads the song, installs `voices` voices and starts it; the calls of start-up are dropped.
+    void play(const ModSpec &spec, int loop = 0, int voices = 4);
+    // One call of the tick routine; its voice calls.
+    std::vector<std::string> tick();
+    // Runs `ticks` ticks; for each, the last value that a call starting with `call` gave (for
+    // example "set_frequency 0"), or -1 when that tick made no such call.
+    std::vector<int> series(int ticks, const std::string &call);
+    // Runs `ticks` ticks; for each, the row and order position after it, as order * 100 + row.
+    std::vector<int> positions(int ticks);
+};
+
+#endif

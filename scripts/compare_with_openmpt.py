@@ -1,0 +1,94 @@
+#!/usr/bin/python3
+"""Compares trmplay's render of modules with openmpt123's, window by window.
+
+Usage: scripts/compare_with_openmpt.py TRMPLAY FILE...
+
+A song that jumps back to its start never ends under our rules, while the peer stops where it
+detects the loop: our render is cut to the peer's length.
+
+For each file both players render the song once at 44100 Hz (openmpt123 with linear
+interpolation). The peer tunes 4-channel MODs to the PAL Amiga clock, about 16 cents below our
+C-2 = 8363 Hz, so sox raises its render by 15.8 cents before comparing. Per 4096-frame window the
+script compares the magnitude spectra (50 Hz to 5 kHz) of the two renders; it prints the
+lengths, the median spectral similarity of the sounding windows (1.0 = the same notes), the same
+figure against our render moved a semitone (what a wrong note scores), and the correlation of
+the two level curves (the same notes at the same times).
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import wave
+
+import numpy as np
+
+RATE = 44100
+WINDOW = 4096
+# Our C-2 = 8363 Hz against the peer's PAL tuning of 4-channel MODs, 8287 Hz.
+TUNING_CENTS = "15.8"
+
+
+def read_mono(path):
+    with wave.open(path) as w:
+        frames = np.frombuffer(w.readframes(w.getnframes()), dtype="<i2").astype(np.float64)
+        return frames.reshape(-1, w.getnchannels()).mean(axis=1)
+
+
+def windows(signal):
+    n = len(signal) // WINDOW
+    blocks = signal[: n * WINDOW].reshape(n, WINDOW) * np.hanning(WINDOW)
+    low, high = 50 * WINDOW // RATE, 5000 * WINDOW // RATE
+    spectra = np.abs(np.fft.rfft(blocks, axis=1))[:, low:high]
+    levels = np.sqrt((blocks**2).mean(axis=1))
+    return spectra, levels
+
+
+def similarity(x, y):
+    """Cosine similarity of two rows of spectra."""
+    return (x * y).sum(axis=1) / np.maximum(np.linalg.norm(x, axis=1) * np.linalg.norm(y, axis=1), 1e-9)
+
+
+def render_peer(path, work):
+    copy = os.path.join(work, "peer" + os.path.splitext(path)[1])
+    shutil.copy(path, copy)
+    subprocess.run(["openmpt123", "--quiet", "--render", "--force", "--samplerate", str(RATE),
+                    "--no-float", "--filter", "2", "--output-type", "wav", copy],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    shifted = os.path.join(work, "peer_tuned.wav")
+    subprocess.run(["sox", copy + ".wav", shifted, "pitch", TUNING_CENTS], check=True)
+    return read_mono(shifted)
+
+
+def compare(trmplay, path, work):
+    b = render_peer(path, work)
+    ours = os.path.join(work, "ours.wav")
+    subprocess.run([trmplay, "--render", ours, "--max-seconds", str(len(b) / RATE), path], check=True,
+                   stdout=subprocess.DEVNULL)
+    a = read_mono(ours)
+    moved = os.path.join(work, "ours_moved.wav")
+    subprocess.run(["sox", ours, moved, "pitch", "100"], check=True)
+    sa, la = windows(a)
+    sb, lb = windows(b)
+    sm, _ = windows(read_mono(moved))
+    n = min(len(sa), len(sb), len(sm))
+    sa, la, sb, lb, sm = sa[:n], la[:n], sb[:n], lb[:n], sm[:n]
+    sounding = (la > la.max() * 0.05) & (lb > lb.max() * 0.05)
+    same = np.median(similarity(sa, sb)[sounding]) if sounding.any() else float("nan")
+    wrong = np.median(similarity(sm, sb)[sounding]) if sounding.any() else float("nan")
+    corr = np.corrcoef(la, lb)[0, 1] if n > 2 and la.std() > 0 and lb.std() > 0 else float("nan")
+    print("%-28s ours %7.2f s  peer %7.2f s  spectra %.2f (a semitone off: %.2f) over %4d windows  "
+          "levels r=%.3f" % (os.path.basename(path), len(a) / RATE, len(b) / RATE, same, wrong,
+                             sounding.sum(), corr))
+
+
+def main():
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    with tempfile.TemporaryDirectory() as work:
+        for path in sys.argv[2:]:
+            compare(sys.argv[1], path, work)
+
+
+if __name__ == "__main__":
+    main()
