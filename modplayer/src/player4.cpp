@@ -1,21 +1,216 @@
-// XM note handling, envelopes and the XM effects. XM modules do not load yet: these routines keep
-// their places in the tick engine and change nothing until they do.
+// XM note handling, the envelope engine and the XM effects.
 #include "player.h"
 
-void parse_new_note(int, int, int) {}
-void start_envelope(ENVELOPE_INFO *, const int *, const int *, int, int, int, int, int, int) {}
-void process_envelope(ENVELOPE_INFO *, int, int) {}
-void parse_xm_set_envelop_position(ENVELOPE_INFO *, int) {}
-void parse_xm_volume_slide(int, int) {}
-void do_xm_volume_slide(int) {}
-void parse_xm_pitch_slide_up(int, int) {}
-void do_xm_pitch_slide_up(int) {}
-void parse_xm_pitch_slide_down(int, int) {}
-void do_xm_pitch_slide_down(int) {}
-void parse_xm_pan_slide(int, int) {}
-void do_xm_pan_slide(int) {}
-void parse_global_volume_slide(int, int) {}
-void do_global_volume_slide(int) {}
-void do_xm_x(int, int) {}
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int FULL_FADE = 32768;
+constexpr int MAX_POINTS = 12;
+// XM portamento up stops at this period (the highest pitch it reaches).
+constexpr int XM_LOWEST_PERIOD = 40;
+
+constexpr int ENV_ON = 1;
+constexpr int ENV_SUSTAIN = 2;
+constexpr int ENV_LOOP = 4;
+
+void clear_envelope(ENVELOPE_INFO &env, int value) {
+    env.flag = env.points = env.index = env.next = env.pos = 0;
+    env.value = value;
+}
+
+// A span whose points lie outside the envelope (a damaged file) plays as if it were off.
+bool span_fits(int start, int end, int points) {
+    return start >= 0 && start <= end && end < points;
+}
+
+// High nibble upwards, else low nibble downwards.
+int nibble_slide(int p) {
+    return (p >> 4) != 0 ? (p >> 4) : -(p & 0x0F);
+}
+
+void restart_envelopes(CHANNEL_INFO &c) {
+    const INSTRUMENT_INFO &ii = of->ii[c.instrument];
+    c.fadeout = ii.volume_fadeout;
+    start_envelope(&c.volenv, ii.volenv_y, ii.volenv_x, ii.volenv_flag, ii.volenv_points,
+                   ii.volenv_loop_start, ii.volenv_loop_end, ii.volenv_sustain_start, ii.volenv_sustain_end);
+    start_envelope(&c.panenv, ii.panenv_y, ii.panenv_x, ii.panenv_flag, ii.panenv_points,
+                   ii.panenv_loop_start, ii.panenv_loop_end, ii.panenv_sustain_start, ii.panenv_sustain_end);
+}
+
+// Moves the envelope to the start of a sustain or loop span, or holds it on a one-point span.
+void jump_to(ENVELOPE_INFO &env, int start, int end) {
+    env.index = start;
+    env.pos = env.x[start];
+    env.next = start == end ? start : start + 1;
+}
+
+} // namespace
+
+void parse_new_note(int ch, int note, int smp) {
+    CHANNEL_INFO &c = ci[ch];
+    c.keyoff = 0;
+    c.fade_volume = FULL_FADE;
+    c.fadeout = 0;
+    clear_envelope(c.volenv, 64);
+    clear_envelope(c.panenv, 32);
+
+    if (note >= 1) {
+        const int n = note - 1;
+        c.note = n;
+        if (smp >= 0) c.instrument = smp;
+        c.sample = get_trmod_sample_no(c.instrument, n);
+        if (c.sample >= 0 && c.sample < of->no_sample) {
+            const SAMPLE_INFO &s = of->si[c.sample];
+            // A note without an instrument keeps the channel's volume and pan.
+            if (smp >= 0) {
+                c.volume = s.volume;
+                c.pan = s.pan;
+            }
+            c.transpose = s.transpose;
+            c.c2spd = s.c2spd;
+            c.period = note2period(n + c.transpose, c.c2spd);
+            c.kick = -1;
+        }
+    }
+    if (c.instrument >= 0 && c.instrument < of->no_instrument) restart_envelopes(c);
+}
+
+void start_envelope(ENVELOPE_INFO *env, const int *y, const int *x, int flag, int points, int loop_start,
+                    int loop_end, int sustain_start, int sustain_end) {
+    std::memcpy(env->y, y, sizeof env->y);
+    std::memcpy(env->x, x, sizeof env->x);
+    env->points = std::clamp(points, 0, MAX_POINTS);
+    env->flag = flag;
+    if (!span_fits(sustain_start, sustain_end, env->points)) env->flag &= ~ENV_SUSTAIN;
+    if (!span_fits(loop_start, loop_end, env->points)) env->flag &= ~ENV_LOOP;
+    env->env_loop_start = loop_start;
+    env->env_loop_end = loop_end;
+    env->env_sustain_start = sustain_start;
+    env->env_sustain_end = sustain_end;
+    env->index = 0;
+    env->next = 1;
+    env->pos = 0;
+    // Holding on point 0: a sustain there, or an envelope of one point.
+    if ((env->flag & ENV_SUSTAIN) && sustain_start == 0) env->next = 0;
+    if ((env->flag & ENV_ON) && env->points == 1) env->next = 0;
+}
+
+void process_envelope(ENVELOPE_INFO *env, int default_value, int keyoff) {
+    ENVELOPE_INFO &e = *env;
+    e.value = default_value;
+    if (e.flag == 0 || e.points == 0 || (e.flag & ENV_ON) == 0) return;
+
+    const int value = e.index == e.next
+                          ? e.y[e.next]
+                          : interpolate(e.pos, e.x[e.index], e.x[e.next], e.y[e.index], e.y[e.next]);
+    // Point values above 64 (a damaged file) would push the voice past its full volume.
+    e.value = std::clamp(value, 0, 64);
+
+    ++e.pos;
+    if (e.pos < e.x[e.next]) return;
+    e.index = e.next;
+    ++e.next;
+    // While the key is held the sustain span wins over the loop.
+    if ((e.flag & ENV_SUSTAIN) && keyoff == 0 && e.next > e.env_sustain_end) {
+        jump_to(e, e.env_sustain_start, e.env_sustain_end);
+    } else if ((e.flag & ENV_LOOP) && e.next > e.env_loop_end) {
+        jump_to(e, e.env_loop_start, e.env_loop_end);
+    } else if (e.next >= e.points) {
+        // The end: the envelope stays on its last point.
+        --e.next;
+        --e.pos;
+    }
+}
+
+void parse_xm_set_envelop_position(ENVELOPE_INFO *env, int position) {
+    if (env->points < 1) return;
+    const int last = std::min(env->points, MAX_POINTS) - 1;
+    env->pos = std::min(position, env->x[last]);
+    int next = 0;
+    while (next < last && env->x[next] <= env->pos) ++next;
+    env->next = next;
+    env->index = std::max(next - 1, 0);
+}
+
+void parse_xm_volume_slide(int ch, int p) {
+    CHANNEL_INFO &c = ci[ch];
+    c.xm_volume_slide_on = -1;
+    if (p != 0) c.xm_volume_slide = nibble_slide(p);
+}
+
+void do_xm_volume_slide(int ch) {
+    CHANNEL_INFO &c = ci[ch];
+    c.volume += c.xm_volume_slide;
+    c.temp_volume += c.xm_volume_slide;
+}
+
+void parse_xm_pitch_slide_up(int ch, int p) {
+    CHANNEL_INFO &c = ci[ch];
+    if (c.period == 0) return;
+    c.xm_porta_up_on = -1;
+    if (p != 0) c.xm_porta_up = -4 * p;
+}
+
+void do_xm_pitch_slide_up(int ch) {
+    CHANNEL_INFO &c = ci[ch];
+    c.period = std::max(c.period + c.xm_porta_up, XM_LOWEST_PERIOD);
+    c.temp_period = std::max(c.temp_period + c.xm_porta_up, XM_LOWEST_PERIOD);
+}
+
+void parse_xm_pitch_slide_down(int ch, int p) {
+    CHANNEL_INFO &c = ci[ch];
+    if (c.period == 0) return;
+    c.xm_porta_down_on = -1;
+    if (p != 0) c.xm_porta_down = 4 * p;
+}
+
+void do_xm_pitch_slide_down(int ch) {
+    CHANNEL_INFO &c = ci[ch];
+    c.period += c.xm_porta_down;
+    c.temp_period += c.xm_porta_down;
+}
+
+void parse_xm_pan_slide(int ch, int p) {
+    CHANNEL_INFO &c = ci[ch];
+    if (p != 0) c.pan_slide_mem = nibble_slide(p);
+    c.pan_slide = c.pan_slide_mem;
+}
+
+void do_xm_pan_slide(int ch) {
+    CHANNEL_INFO &c = ci[ch];
+    c.pan += c.pan_slide;
+    c.temp_pan += c.pan_slide;
+}
+
+void parse_global_volume_slide(int ch, int p) {
+    CHANNEL_INFO &c = ci[ch];
+    c.global_volume_slide_on = -1;
+    if (p != 0) c.global_volume_slide = nibble_slide(p);
+}
+
+void do_global_volume_slide(int ch) {
+    mi.global_volume = std::clamp(mi.global_volume + ci[ch].global_volume_slide, 0, 64);
+}
+
+void do_xm_x(int ch, int p) {
+    CHANNEL_INFO &c = ci[ch];
+    if (c.period == 0) return;
+    const int x = p & 0x0F;
+    // A quarter of a fine portamento step: the value is not multiplied by 4.
+    switch (p >> 4) {
+    case 1:
+        if (x != 0) c.xm_extra_fine_up_mem = -x;
+        c.period += c.xm_extra_fine_up_mem;
+        break;
+    case 2:
+        if (x != 0) c.xm_extra_fine_down_mem = x;
+        c.period += c.xm_extra_fine_down_mem;
+        break;
+    default:
+        break;
+    }
+}
 
 void lock_trmod_player4(void) {}

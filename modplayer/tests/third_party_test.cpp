@@ -150,15 +150,19 @@ TEST(ThirdParty, EveryFileLoadsSafelyOrFailsWithAMessage) {
                 M15Detection detection(m15);
                 trmod_error[0] = 0;
                 Module j(load_mod(path.c_str()));
+                const std::string load_message = trmod_error;
                 if (j) {
                     expect_safe(*j, path);
                 } else {
-                    EXPECT_NE(trmod_error[0], 0) << path;
+                    EXPECT_NE(load_message, "") << path;
                 }
                 TRMOD_INFO info{};
                 trmod_error[0] = 0;
                 if (get_mod_info(path.c_str(), &info) == 1) {
-                    EXPECT_TRUE(j) << path << ": recognised but not loaded";
+                    // The info reader reads the title only: a file it knows may still be refused
+                    // by its loader, but with the loader's own message.
+                    EXPECT_TRUE(j || load_message != "Unsupported MOD type or unable to open file")
+                        << path << ": recognised but not loaded";
                 } else {
                     EXPECT_NE(trmod_error[0], 0) << path;
                 }

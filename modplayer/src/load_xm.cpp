@@ -1,0 +1,332 @@
+// Extended Module (XM) files: header, packed patterns, instruments with envelopes, samples; also an
+// XM image stored inside an Unreal music package.
+#include "load_xm.h"
+
+#include "error.h"
+#include "file_cursor.h"
+#include "load_mod.h"
+#include "xm_samples.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Module header (offsets from the start of the XM image; multi-byte values little-endian).
+constexpr int ID_SIZE = 17; // "Extended Module: "
+constexpr int H_NAME = 17;
+constexpr int NAME_SIZE = 20;
+constexpr int H_HEADER_SIZE = 60; // the patterns begin this far after offset 60
+constexpr int H_SONG_LENGTH = 64;
+constexpr int H_RESTART = 66;
+constexpr int H_CHANNELS = 68;
+constexpr int H_PATTERNS = 70;
+constexpr int H_INSTRUMENTS = 72;
+constexpr int H_FLAGS = 74; // bit 0: linear frequency table
+constexpr int H_TEMPO = 76;
+constexpr int H_BPM = 78;
+constexpr int H_ORDERS = 80;
+constexpr int ORDER_COUNT = 256;
+constexpr int MODULE_HEADER_SIZE = H_ORDERS + ORDER_COUNT;
+// Pattern header.
+constexpr int P_ROWS = 5;
+constexpr int P_PACKED_SIZE = 7;
+constexpr int PATTERN_HEADER_SIZE = 9;
+constexpr int EXTRA_PATTERN_ROWS = 64;
+// Instrument header.
+constexpr int I_SAMPLES = 27;
+constexpr int I_MAPPING = 33;
+constexpr int I_VOLUME_ENVELOPE = 129;
+constexpr int I_PAN_ENVELOPE = 177;
+constexpr int I_VOLUME_POINTS = 225;
+constexpr int I_PAN_POINTS = 226;
+constexpr int I_VOLUME_SUSTAIN = 227;
+constexpr int I_VOLUME_LOOP = 228; // start, end
+constexpr int I_PAN_SUSTAIN = 230;
+constexpr int I_PAN_LOOP = 231;
+constexpr int I_VOLUME_TYPE = 233;
+constexpr int I_PAN_TYPE = 234;
+constexpr int I_VIBRATO = 235; // type, sweep, depth, rate
+constexpr int I_FADEOUT = 239;
+constexpr int INSTRUMENT_HEADER_SIZE = 241;
+// An instrument whose header ends within the sample count has no samples.
+constexpr int SHORTEST_INSTRUMENT_WITH_SAMPLES = 30;
+constexpr int ENVELOPE_POINTS = 12;
+constexpr unsigned char UNREAL_SIGNATURE[4] = {0xC1, 0x83, 0x2A, 0x9E};
+constexpr int UNREAL_WINDOWS = 500;
+constexpr const char XM_ID[] = "Extended Module: ";
+
+int le16(const unsigned char *p) {
+    return p[0] | (p[1] << 8);
+}
+
+long long le32(const unsigned char *p) {
+    return static_cast<long long>(static_cast<unsigned long>(p[0]) | (static_cast<unsigned long>(p[1]) << 8) |
+                                  (static_cast<unsigned long>(p[2]) << 16) |
+                                  (static_cast<unsigned long>(p[3]) << 24));
+}
+
+template <typename T> T *allocate(long long count) {
+    return static_cast<T *>(trmod_calloc(static_cast<size_t>(std::max(1LL, count)) * sizeof(T)));
+}
+
+struct Loading {
+    const char *filename;
+    TRMOD *j = nullptr;
+    FileCursor cursor;
+    XMWAV *waves = nullptr;
+    int no_wave = 0;
+    long long position = 0; // where the next pattern or instrument begins
+
+    explicit Loading(const char *name) : filename(name), cursor(name) {}
+    ~Loading() { std::free(waves); }
+
+    // Reports a failure, releases the partial module; the cursor closes the file.
+    TRMOD *fail(const char *message) {
+        trmod_set_error("%s", message);
+        destroy_mod(j);
+        return nullptr;
+    }
+    TRMOD *unable_to_open() {
+        trmod_set_error("Unable to open %s", filename);
+        destroy_mod(j);
+        return nullptr;
+    }
+};
+
+void read_header(const unsigned char *h, TRMOD &j) {
+    std::memcpy(j.name, h + H_NAME, NAME_SIZE);
+    // The order table has 256 entries; a longer song is cut to them.
+    j.no_trk = std::min(le16(h + H_SONG_LENGTH), ORDER_COUNT);
+    j.restart_pos = le16(h + H_RESTART);
+    j.no_chn = le16(h + H_CHANNELS);
+    j.no_pat = le16(h + H_PATTERNS);
+    j.no_instrument = le16(h + H_INSTRUMENTS);
+    j.flag =
+        (le16(h + H_FLAGS) & 1) ? (TRMOD_FLAG_XM | TRMOD_FLAG_LINEAR) : (TRMOD_FLAG_XM | TRMOD_FLAG_AMIGA);
+    j.tempo = le16(h + H_TEMPO);
+    if (j.tempo == 0) j.tempo = 6;
+    j.bpm = le16(h + H_BPM);
+    if (j.bpm == 0) j.bpm = 125;
+    for (int n = 0; n < ORDER_COUNT; ++n) j.pat_table[n] = h[H_ORDERS + n];
+    j.global_volume = 64;
+}
+
+// Points order entries beyond the patterns at one empty pattern appended after them; true when
+// that pattern is needed.
+bool check_orders(TRMOD &j) {
+    bool extra = false;
+    for (int n = 0; n < j.no_trk; ++n) {
+        if (j.pat_table[n] >= j.no_pat) {
+            j.pat_table[n] = j.no_pat;
+            extra = true;
+        }
+    }
+    return extra;
+}
+
+TRMOD *read_patterns(Loading &l, bool extra_pattern) {
+    TRMOD &j = *l.j;
+    j.pi = allocate<PATTERN_INFO>(j.no_pat + (extra_pattern ? 1 : 0));
+    if (!j.pi) return l.fail("Unable to allocate enough memory for PATTERN_INFO");
+    for (int p = 0; p < j.no_pat; ++p) {
+        if (!l.cursor.seek(l.position)) return l.unable_to_open();
+        unsigned char h[PATTERN_HEADER_SIZE];
+        l.cursor.read(h, PATTERN_HEADER_SIZE);
+        const long long packed_start = l.position + le32(h);
+        l.position = packed_start + le16(h + P_PACKED_SIZE);
+        PATTERN_INFO &pattern = j.pi[p];
+        pattern.no_pos = le16(h + P_ROWS);
+        const long long cells = static_cast<long long>(pattern.no_pos) * j.no_chn;
+        pattern.ni = allocate<NOTE_INFO>(cells);
+        if (!pattern.ni) return l.fail("Unable to allocate enough memroy for NOTE_INFO");
+        if (le16(h + P_PACKED_SIZE) == 0) continue;
+        if (!l.cursor.seek(packed_start)) return l.unable_to_open();
+        for (long long n = 0; n < cells; ++n)
+            l.cursor.advance(load_note(&j, l.cursor.file(), &pattern.ni[n]));
+    }
+    if (extra_pattern) {
+        j.pi[j.no_pat].ni = allocate<NOTE_INFO>(static_cast<long long>(EXTRA_PATTERN_ROWS) * j.no_chn);
+        if (!j.pi[j.no_pat].ni) return l.fail("Unable to allocate enough memory for NOTE_INFO");
+        j.pi[j.no_pat].no_pos = EXTRA_PATTERN_ROWS;
+        ++j.no_pat;
+    }
+    return &j;
+}
+
+void read_envelope(const unsigned char *points, int *x, int *y) {
+    for (int k = 0; k < ENVELOPE_POINTS; ++k) {
+        x[k] = le16(points + 4 * k);
+        y[k] = le16(points + 4 * k + 2);
+    }
+    x[0] = 0;
+}
+
+// The instrument part of the header; the mapping still counts within the instrument.
+void read_instrument(const unsigned char *h, INSTRUMENT_INFO &ii, int samples_before) {
+    for (int n = 0; n < 96; ++n) ii.sample_number[n] = h[I_MAPPING + n] + samples_before + 1;
+    read_envelope(h + I_VOLUME_ENVELOPE, ii.volenv_x, ii.volenv_y);
+    read_envelope(h + I_PAN_ENVELOPE, ii.panenv_x, ii.panenv_y);
+    ii.volenv_points = std::min<int>(h[I_VOLUME_POINTS], ENVELOPE_POINTS);
+    ii.panenv_points = std::min<int>(h[I_PAN_POINTS], ENVELOPE_POINTS);
+    ii.volenv_sustain_start = ii.volenv_sustain_end = h[I_VOLUME_SUSTAIN];
+    ii.volenv_loop_start = h[I_VOLUME_LOOP];
+    ii.volenv_loop_end = h[I_VOLUME_LOOP + 1];
+    ii.panenv_sustain_start = ii.panenv_sustain_end = h[I_PAN_SUSTAIN];
+    ii.panenv_loop_start = h[I_PAN_LOOP];
+    ii.panenv_loop_end = h[I_PAN_LOOP + 1];
+    ii.volenv_flag = h[I_VOLUME_TYPE];
+    ii.panenv_flag = h[I_PAN_TYPE];
+    // An envelope switched on without points holds silence.
+    if (ii.volenv_points == 0 && (ii.volenv_flag & 1)) {
+        ii.volenv_points = 1;
+        ii.volenv_x[0] = ii.volenv_y[0] = 0;
+    }
+    ii.volume_fadeout = le16(h + I_FADEOUT);
+}
+
+TRMOD *read_instruments(Loading &l) {
+    TRMOD &j = *l.j;
+    j.ii = allocate<INSTRUMENT_INFO>(j.no_instrument);
+    if (!j.ii) return l.fail("Unable to allocate enough memory for INSTRUMENT_INFO");
+    l.waves = allocate<XMWAV>(XM_MAX_SAMPLES);
+    if (!l.waves) return l.fail("Unable to allocate enough memory for XMWAV");
+    for (int i = 0; i < j.no_instrument; ++i) {
+        if (!l.cursor.seek(l.position)) return l.unable_to_open();
+        // A header shorter than its fields leaves those it lacks at zero.
+        std::array<unsigned char, INSTRUMENT_HEADER_SIZE> h{};
+        l.cursor.read(h.data(), 4);
+        const long long size = le32(h.data());
+        l.cursor.read(h.data() + 4, std::clamp<long long>(size - 4, 0, INSTRUMENT_HEADER_SIZE - 4));
+        l.position += size;
+        const int no_samples = le16(h.data() + I_SAMPLES);
+        if (size < SHORTEST_INSTRUMENT_WITH_SAMPLES || no_samples == 0) continue;
+        if (l.no_wave + no_samples > XM_MAX_SAMPLES) {
+            return l.fail("XM file has more than 256 samples");
+        }
+        read_instrument(h.data(), j.ii[i], l.no_wave);
+
+        if (!l.cursor.seek(l.position)) return l.unable_to_open();
+        long long data = l.position + static_cast<long long>(no_samples) * XM_SAMPLE_HEADER_SIZE;
+        for (int n = 0; n < no_samples; ++n) {
+            unsigned char sh[XM_SAMPLE_HEADER_SIZE];
+            l.cursor.read(sh, XM_SAMPLE_HEADER_SIZE);
+            XMWAV &w = l.waves[l.no_wave++];
+            read_xm_sample_header(sh, w);
+            w.vibrato_type = h[I_VIBRATO];
+            w.vibrato_sweep = h[I_VIBRATO + 1];
+            w.vibrato_depth = h[I_VIBRATO + 2];
+            w.vibrato_rate = h[I_VIBRATO + 3];
+            w.offset = data;
+            data += static_cast<long long>(w.length);
+        }
+        l.position = data;
+    }
+    return &j;
+}
+
+TRMOD *read_samples(Loading &l) {
+    TRMOD &j = *l.j;
+    const int blank = l.no_wave;
+    j.si = allocate<SAMPLE_INFO>(blank + 1);
+    if (!j.si) return l.fail("Unable to allocate enough memory for SAMPLE_INFO");
+    j.s = allocate<SAMPLE>(blank + 1);
+    if (!j.s) return l.fail("Unable to allocate enough memory for SAMPLE");
+    j.no_sample = blank + 1;
+    for (int k = 0; k < blank; ++k) {
+        if (!load_xm_sample(l.cursor, l.waves[k], j.si[k], j.s[k])) {
+            return l.fail("Unble to allocate enough memory for sample data");
+        }
+        if (!l.cursor.is_open()) return l.unable_to_open();
+    }
+    // Every note of every instrument to a sample of the whole module; no sample: the blank one.
+    for (int i = 0; i < j.no_instrument; ++i) {
+        for (int &e : j.ii[i].sample_number) e = e < 1 ? blank : e - 1;
+    }
+    if (!make_blank_sample(j.si[blank], j.s[blank])) {
+        return l.fail("Unable to allocate enough memory for sample data");
+    }
+    return &j;
+}
+
+bool is_xm_id(const unsigned char *bytes) {
+    return std::memcmp(bytes, XM_ID, ID_SIZE) == 0;
+}
+
+} // namespace
+
+TRMOD *load_xm(const char *filename, int start_offset) {
+    auto *j = static_cast<TRMOD *>(trmod_calloc(sizeof(TRMOD)));
+    if (!j) {
+        trmod_set_error("Unable to allocate enough memory for TRMOD structure");
+        return nullptr;
+    }
+    Loading l(filename);
+    l.j = j;
+    if (!l.cursor.is_open() || !l.cursor.seek(start_offset)) return l.unable_to_open();
+
+    std::array<unsigned char, MODULE_HEADER_SIZE> h{};
+    l.cursor.read(h.data(), MODULE_HEADER_SIZE);
+    read_header(h.data(), *j);
+    // The player's channel tables hold 64 channels.
+    if (j->no_chn < 1 || j->no_chn > TRMOD_MAX_CHANNELS) {
+        trmod_set_error("Unsupported number of channels (%d) in XM file", j->no_chn);
+        destroy_mod(j);
+        return nullptr;
+    }
+    l.position = start_offset + H_HEADER_SIZE + le32(h.data() + H_HEADER_SIZE);
+
+    const bool extra_pattern = check_orders(*j);
+    if (!read_patterns(l, extra_pattern) || !read_instruments(l) || !read_samples(l)) return nullptr;
+    lock_mod(j);
+    return j;
+}
+
+int detect_xm(const char *filename) {
+    PACKFILE *f = trmod_fopen(filename, "rb");
+    if (!f) return 0;
+    unsigned char id[ID_SIZE] = {};
+    const long got = trmod_fread(id, ID_SIZE, f);
+    trmod_fclose(f);
+    return got == ID_SIZE && is_xm_id(id) ? 1 : -1;
+}
+
+int detect_unreal_xm(const char *filename) {
+    PACKFILE *f = trmod_fopen(filename, "rb");
+    if (!f) return 0;
+    unsigned char signature[4] = {};
+    int result = -1;
+    if (trmod_fread(signature, 4, f) == 4 && std::memcmp(signature, UNREAL_SIGNATURE, 4) == 0) {
+        // A window of the text's size slides one byte at a time over offsets 4 to 503.
+        unsigned char window[ID_SIZE] = {};
+        bool full = trmod_fread(window, ID_SIZE, f) == ID_SIZE;
+        for (int w = 0; full && w < UNREAL_WINDOWS; ++w) {
+            if (is_xm_id(window)) {
+                result = 4 + w;
+                break;
+            }
+            std::memmove(window, window + 1, ID_SIZE - 1);
+            const int next = trmod_getc(f);
+            full = next != EOF;
+            window[ID_SIZE - 1] = static_cast<unsigned char>(next);
+        }
+    }
+    trmod_fclose(f);
+    return result;
+}
+
+int get_xm_info(const char *filename, int start_offset, TRMOD_INFO *info) {
+    info->type = start_offset == 0 ? 4 : 8;
+    std::strcpy(info->type_name, start_offset == 0 ? "XM" : "Unreal XM (UMX)");
+    PACKFILE *f = trmod_fopen(filename, "rb");
+    if (!f) {
+        trmod_set_error("Unable to open %s", filename);
+        return -1;
+    }
+    trmod_skip(f, static_cast<long>(start_offset) + H_NAME);
+    trmod_fread(info->name, NAME_SIZE, f);
+    trmod_fclose(f);
+    return 1;
+}

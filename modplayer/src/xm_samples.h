@@ -1,0 +1,32 @@
+// XM sample headers and data: the table of headers the loader gathers, delta decoding into
+// Allegro's unsigned 8-bit form, the loop fix-ups and the silent sample that ends every XM module.
+#ifndef TRMOD_XM_SAMPLES_H
+#define TRMOD_XM_SAMPLES_H
+
+#include "file_cursor.h"
+#include "trmod.h"
+
+// The loader's tables hold this many samples of the whole module.
+constexpr int XM_MAX_SAMPLES = 256;
+constexpr int XM_SAMPLE_HEADER_SIZE = 40;
+
+// One sample header of the file with its instrument's auto-vibrato and where its data lies.
+struct XMWAV {
+    unsigned long length, loop_start, loop_length; // bytes, as stored
+    int volume, finetune, type, pan, relative_note;
+    int vibrato_type, vibrato_sweep, vibrato_depth, vibrato_rate;
+    long long offset; // of the data in the file
+};
+
+// Decodes a 40-byte sample header; the vibrato and the offset are the caller's.
+void read_xm_sample_header(const unsigned char *h, XMWAV &w);
+// Delta decoding of n stored bytes or of n little-endian words into n unsigned 8-bit frames.
+void decode_xm_delta8(const unsigned char *in, long n, unsigned char *out);
+void decode_xm_delta16(const unsigned char *in, long n, unsigned char *out);
+// Reads one sample's data at its offset into spl and fills info; false when its data block cannot
+// be allocated.
+bool load_xm_sample(FileCursor &cursor, const XMWAV &w, SAMPLE_INFO &info, SAMPLE &spl);
+// The silent sample; false when its data block cannot be allocated.
+bool make_blank_sample(SAMPLE_INFO &info, SAMPLE &spl);
+
+#endif
