@@ -1,0 +1,484 @@
+// The XM loader: header, orders, packed cells, effect conversion, instruments, samples, and the
+// same module inside an Unreal package.
+#include "load_xm.h"
+#include "loaded_module.h"
+#include "mod_writer.h"
+#include "module_checks.h"
+#include "xm_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+Module load(const XmSpec &spec) {
+    TempFile file(spec.bytes(), ".xm");
+    return Module(load_mod(file.path()));
+}
+
+XmSampleSpec sample8(const std::vector<int> &values, int volume = 64) {
+    XmSampleSpec s;
+    s.data = delta8(values);
+    s.volume = volume;
+    return s;
+}
+
+// Every header field and string filled to its full width, two patterns, two instruments.
+XmSpec full_module() {
+    XmSpec spec;
+    spec.title = "ABCDEFGHIJKLMNOPQRST";
+    spec.channels = 3;
+    spec.tempo = 4;
+    spec.bpm = 150;
+    spec.restart = 1;
+    spec.orders = {1, 0, 1};
+    spec.patterns = {XmPatternSpec{}, XmPatternSpec{}};
+    spec.patterns[0].rows = 16;
+    spec.patterns[1].rows = 32;
+    spec.patterns[1].cells.push_back({31, 2, {49, 2, 0x30, 0x0F, 0x03}});
+
+    XmInstrumentSpec first;
+    first.name = std::string(22, 'i');
+    first.samples = {sample8({1, 2, 3}, 40), sample8({4, 5}, 50)};
+    first.samples[1].finetune = -16;
+    first.samples[1].relative_note = -12;
+    first.samples[1].pan = 200;
+    first.mapping.fill(1);
+    first.mapping[0] = 0;
+    first.volume = {{{5, 64}, {10, 32}, {20, 0}}, -1, 1, 0, 2, 3};
+    first.pan = {{{0, 0}, {8, 64}}, -1, 0, 0, 1, 5};
+    first.vibrato_type = 1;
+    first.vibrato_sweep = 2;
+    first.vibrato_depth = 3;
+    first.vibrato_rate = 4;
+    first.fadeout = 0x400;
+    XmInstrumentSpec second;
+    second.samples = {sample8({9}, 64)};
+    spec.instruments = {first, second};
+    return spec;
+}
+
+void verify_full_module(const TRMOD &j) {
+    EXPECT_EQ(std::string(j.name, 20), "ABCDEFGHIJKLMNOPQRST");
+    EXPECT_EQ(j.name[20], 0);
+    EXPECT_EQ(j.flag, TRMOD_FLAG_XM | TRMOD_FLAG_LINEAR);
+    EXPECT_EQ(j.no_chn, 3);
+    EXPECT_EQ(j.no_trk, 3);
+    EXPECT_EQ(j.no_pat, 2);
+    EXPECT_EQ(j.restart_pos, 1);
+    EXPECT_EQ(j.tempo, 4);
+    EXPECT_EQ(j.bpm, 150);
+    EXPECT_EQ(j.global_volume, 64);
+    EXPECT_EQ(j.pat_table[0], 1);
+    EXPECT_EQ(j.pat_table[2], 1);
+    EXPECT_EQ(j.pi[0].no_pos, 16);
+    EXPECT_EQ(j.pi[1].no_pos, 32);
+    const NOTE_INFO &cell = j.pi[1].ni[31 * 3 + 2];
+    EXPECT_EQ(cell.note, 49);
+    EXPECT_EQ(cell.sample_no, 2);
+    EXPECT_EQ(cell.volume, 0x30);
+    EXPECT_EQ(cell.command, 15);
+    EXPECT_EQ(cell.extra, 3);
+
+    ASSERT_EQ(j.no_instrument, 2);
+    const INSTRUMENT_INFO &i = j.ii[0];
+    EXPECT_EQ(i.sample_number[0], 0);
+    EXPECT_EQ(i.sample_number[95], 1);
+    EXPECT_EQ(j.ii[1].sample_number[0], 2);
+    // the first point's tick is always 0
+    EXPECT_EQ(i.volenv_x[0], 0);
+    EXPECT_EQ(i.volenv_y[0], 64);
+    EXPECT_EQ(i.volenv_x[2], 20);
+    EXPECT_EQ(i.volenv_points, 3);
+    EXPECT_EQ(i.volenv_sustain_start, 1);
+    EXPECT_EQ(i.volenv_sustain_end, 1);
+    EXPECT_EQ(i.volenv_loop_start, 0);
+    EXPECT_EQ(i.volenv_loop_end, 2);
+    EXPECT_EQ(i.volenv_flag, 3);
+    EXPECT_EQ(i.panenv_y[1], 64);
+    EXPECT_EQ(i.panenv_points, 2);
+    EXPECT_EQ(i.panenv_loop_end, 1);
+    EXPECT_EQ(i.panenv_flag, 5);
+    EXPECT_EQ(i.volume_fadeout, 0x400);
+
+    ASSERT_EQ(j.no_sample, 4);
+    const SAMPLE_INFO &s = j.si[1];
+    EXPECT_EQ(s.length, 2);
+    EXPECT_EQ(s.c2spd, 112);
+    EXPECT_EQ(s.transpose, -12);
+    EXPECT_EQ(s.volume, 50);
+    EXPECT_EQ(s.pan, 200);
+    EXPECT_EQ(s.vibrato_type, 1);
+    EXPECT_EQ(s.vibrato_sweep, 2);
+    EXPECT_EQ(s.vibrato_depth, 3);
+    EXPECT_EQ(s.vibrato_rate, 4);
+    EXPECT_EQ(j.si[2].vibrato_rate, 0);
+    EXPECT_EQ(j.s[0].len, 3u);
+    EXPECT_EQ(static_cast<const unsigned char *>(j.s[2].data)[0], 9 ^ 0x80);
+    expect_safe(j, "full module");
+}
+
+TEST(LoadXm, FullModule) {
+    const Module j = load(full_module());
+    ASSERT_TRUE(j) << trmod_error;
+    verify_full_module(*j);
+}
+
+TEST(LoadXm, FullModuleInsideAnUnrealPackage) {
+    for (int offset : {4, 100, 503}) {
+        SCOPED_TRACE(offset);
+        TempFile file(unreal_package(full_module().bytes(), offset), ".umx");
+        EXPECT_EQ(detect_xm(file.path()), -1);
+        EXPECT_EQ(detect_unreal_xm(file.path()), offset);
+        TRMOD_INFO info{};
+        ASSERT_EQ(get_mod_info(file.path(), &info), 1);
+        EXPECT_EQ(info.type, 8);
+        EXPECT_STREQ(info.type_name, "Unreal XM (UMX)");
+        EXPECT_EQ(std::string(info.name), "ABCDEFGHIJKLMNOPQRST");
+        const Module j(load_mod(file.path()));
+        ASSERT_TRUE(j) << trmod_error;
+        verify_full_module(*j);
+    }
+}
+
+TEST(LoadXm, PackageBeyondTheSearchOrWithoutSignatureIsNotFound) {
+    const std::vector<std::uint8_t> xm = full_module().bytes();
+    TempFile far(unreal_package(xm, 600), ".umx");
+    EXPECT_EQ(detect_unreal_xm(far.path()), -1);
+    EXPECT_EQ(load_mod(far.path()), nullptr);
+    EXPECT_STREQ(trmod_error, "Unsupported MOD type or unable to open file");
+    std::vector<std::uint8_t> unsigned_package = unreal_package(xm, 100);
+    unsigned_package[0] = 0xC2;
+    TempFile plain(unsigned_package, ".umx");
+    EXPECT_EQ(detect_unreal_xm(plain.path()), -1);
+    EXPECT_EQ(detect_unreal_xm("/nonexistent/a.umx"), 0);
+}
+
+TEST(LoadXm, DetectionAndInfo) {
+    TempFile xm(full_module().bytes(), ".xm");
+    EXPECT_EQ(detect_xm(xm.path()), 1);
+    EXPECT_EQ(detect_xm("/nonexistent/a.xm"), 0);
+    TempFile short_file({'E', 'x', 't'}, ".xm");
+    EXPECT_EQ(detect_xm(short_file.path()), -1);
+    TRMOD_INFO info{};
+    ASSERT_EQ(get_mod_info(xm.path(), &info), 1);
+    EXPECT_EQ(info.type, 4);
+    EXPECT_STREQ(info.type_name, "XM");
+    EXPECT_EQ(std::string(info.name), "ABCDEFGHIJKLMNOPQRST");
+    EXPECT_EQ(get_xm_info("/nonexistent/a.xm", 0, &info), -1);
+    EXPECT_STREQ(trmod_error, "Unable to open /nonexistent/a.xm");
+}
+
+TEST(LoadXm, HeaderDefaults) {
+    struct Case {
+        int tempo, bpm, flags;
+        int want_tempo, want_bpm, want_flag;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 6, 125, 3},   // tempo 0 and BPM 0 take the defaults; Amiga table
+        {0, 0, 1, 6, 125, 5},   // linear table
+        {3, 200, 3, 3, 200, 5}, // only bit 0 of the flags counts
+    };
+    for (const Case &c : cases) {
+        XmSpec spec;
+        spec.tempo = c.tempo;
+        spec.bpm = c.bpm;
+        spec.flags = c.flags;
+        const Module j = load(spec);
+        ASSERT_TRUE(j) << trmod_error;
+        EXPECT_EQ(j->tempo, c.want_tempo);
+        EXPECT_EQ(j->bpm, c.want_bpm);
+        EXPECT_EQ(j->flag, c.want_flag);
+    }
+}
+
+TEST(LoadXm, OrdersBeyondThePatternsPlayAnAppendedEmptyPattern) {
+    XmSpec spec;
+    spec.patterns = {XmPatternSpec{}, XmPatternSpec{}};
+    spec.patterns[0].rows = 8;
+    spec.orders = {0, 2, 7, 1, 9};
+    spec.song_length = 4; // the entry 9 lies beyond the song and is left alone
+    const Module j = load(spec);
+    ASSERT_TRUE(j) << trmod_error;
+    EXPECT_EQ(j->no_pat, 3);
+    const int want[] = {0, 2, 2, 1, 9};
+    for (int n = 0; n < 5; ++n) EXPECT_EQ(j->pat_table[n], want[n]) << n;
+    ASSERT_EQ(j->pi[2].no_pos, 64);
+    for (int n = 0; n < 64 * 4; ++n) EXPECT_EQ(j->pi[2].ni[n].note, 0);
+
+    spec.orders = {0, 1};
+    spec.song_length = -1;
+    const Module fitting = load(spec);
+    ASSERT_TRUE(fitting) << trmod_error;
+    EXPECT_EQ(fitting->no_pat, 2);
+}
+
+TEST(LoadXm, SongLengthAbove256IsCutToTheOrderTable) {
+    XmSpec spec;
+    spec.song_length = 300;
+    const Module j = load(spec);
+    ASSERT_TRUE(j) << trmod_error;
+    EXPECT_EQ(j->no_trk, 256);
+    expect_safe(*j, "song length 300");
+}
+
+TEST(LoadXm, CellDecoding) {
+    struct Case {
+        std::vector<std::uint8_t> bytes;
+        NOTE_INFO want; // sample_no, note, volume, command, extra
+    };
+    const Case cases[] = {
+        {{0x83, 0x31, 0x02}, {2, 0x31, 0, 0, 0}},                    // packed: note and instrument
+        {{0x31, 0x01, 0x40, 0x0C, 0x20}, {1, 0x31, 0x40, 12, 0x20}}, // unpacked: all five bytes
+        {{0x9C, 0x50, 0x0A, 0x0F}, {0, 0, 0x50, 34, 0x0F}},          // volume column and effect A
+        {{0x81, 97}, {0, -2, 0, 0, 0}},                              // key off
+        {{0x83, 97, 1}, {1, -2, 0, 0, 0}},                           // key off with an instrument
+        {{0x83, 98, 1}, {0, 0, 0, 0, 0}},                            // no such note
+        {{0x83, 0x31, 5}, {0, 0, 0, 0, 0}},                          // instrument above the count (4)
+        {{0x98, 0x0E, 0x13}, {0, 0, 0, 14, 0x113}},                  // E13: XM fine portamento up
+        {{0x98, 0x0E, 0x53}, {0, 0, 0, 0, 0}},                       // E53: finetune, dropped
+        {{0x80}, {0, 0, 0, 0, 0}},                                   // empty
+    };
+    for (const Case &c : cases) {
+        XmSpec spec;
+        spec.channels = 1;
+        spec.patterns[0].rows = 1;
+        spec.patterns[0].raw = c.bytes;
+        spec.instruments.assign(4, XmInstrumentSpec{});
+        const Module j = load(spec);
+        ASSERT_TRUE(j) << trmod_error;
+        const NOTE_INFO &n = j->pi[0].ni[0];
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        EXPECT_EQ(n.sample_no, c.want.sample_no);
+        EXPECT_EQ(n.note, c.want.note);
+        EXPECT_EQ(n.volume, c.want.volume);
+        EXPECT_EQ(n.command, c.want.command);
+        EXPECT_EQ(n.extra, c.want.extra);
+    }
+}
+
+TEST(LoadXm, PackedCellsFollowRowsThenChannels) {
+    XmSpec spec;
+    spec.channels = 2;
+    spec.patterns[0].rows = 2;
+    // row 0: (note 1), empty; row 1: empty, (note 2 instrument 1, unpacked)
+    spec.patterns[0].raw = {0x81, 1, 0x80, 0x80, 2, 1, 0, 0, 0};
+    spec.instruments = {XmInstrumentSpec{}};
+    const Module j = load(spec);
+    ASSERT_TRUE(j) << trmod_error;
+    const int notes[] = {1, 0, 0, 2};
+    for (int n = 0; n < 4; ++n) EXPECT_EQ(j->pi[0].ni[n].note, notes[n]) << n;
+    EXPECT_EQ(j->pi[0].ni[3].sample_no, 1);
+}
+
+TEST(LoadXm, EffectConversionTable) {
+    struct Case {
+        int effect, param, command, extra;
+    };
+    const Case cases[] = {
+        {0x0, 0x00, 0, 0},      {0x0, 0x37, 0, 0x37},   {0x1, 0x05, 30, 0x05},  {0x2, 0x05, 31, 0x05},
+        {0x3, 0x10, 3, 0x10},   {0x4, 0x44, 4, 0x44},   {0x5, 0x01, 32, 0x01},  {0x6, 0x10, 33, 0x10},
+        {0x7, 0x22, 7, 0x22},   {0x8, 0x80, 8, 0x80},   {0x9, 0x02, 9, 0x02},   {0xA, 0x0F, 34, 0x0F},
+        {0xB, 0x03, 11, 0x03},  {0xC, 0x40, 12, 0x40},  {0xD, 0x32, 13, 0x32},  {0xE, 0x00, 0, 0},
+        {0xE, 0x13, 14, 0x113}, {0xE, 0x2F, 14, 0x12F}, {0xE, 0x31, 14, 0x31},  {0xE, 0x42, 14, 0x42},
+        {0xE, 0x55, 0, 0},      {0xE, 0x62, 14, 0x62},  {0xE, 0x71, 14, 0x71},  {0xE, 0x88, 0, 0},
+        {0xE, 0x93, 14, 0x93},  {0xE, 0xA4, 14, 0x134}, {0xE, 0xB4, 14, 0x144}, {0xE, 0xC2, 14, 0xC2},
+        {0xE, 0xD2, 14, 0xD2},  {0xE, 0xE3, 14, 0xE3},  {0xE, 0xF1, 0, 0},      {0xF, 0x7D, 15, 0x7D},
+        {16, 0x20, 28, 0x20},   {17, 0x1F, 35, 0x1F},   {18, 0x11, 0, 0},       {20, 0x00, 36, 0},
+        {21, 0x08, 37, 0x08},   {25, 0xF0, 38, 0xF0},   {27, 0x83, 24, 0x83},   {29, 0x21, 20, 0x21},
+        {33, 0x15, 39, 0x15},   {35, 0x10, 0, 0},       {36, 0x10, 0, 0},       {255, 0x10, 0, 0},
+    };
+    for (const Case &c : cases) {
+        int command = c.effect, extra = c.param;
+        convert_xm_command(&command, &extra);
+        EXPECT_EQ(command, c.command) << c.effect << " " << c.param;
+        EXPECT_EQ(extra, c.extra) << c.effect << " " << c.param;
+    }
+}
+
+TEST(LoadXm, EightBitDeltaDecoding) {
+    XmSpec spec;
+    XmInstrumentSpec i;
+    XmSampleSpec s;
+    s.data = {0x10, 0xF0, 0x05};
+    i.samples = {s};
+    spec.instruments = {i};
+    const Module j = load(spec);
+    ASSERT_TRUE(j) << trmod_error;
+    ASSERT_EQ(j->s[0].len, 3u);
+    EXPECT_EQ(j->s[0].bits, 8);
+    const auto *d = static_cast<const unsigned char *>(j->s[0].data);
+    // running sums 16, 0, 5 with the top bit flipped
+    EXPECT_EQ(d[0], 0x90);
+    EXPECT_EQ(d[1], 0x80);
+    EXPECT_EQ(d[2], 0x85);
+}
+
+TEST(LoadXm, SixteenBitDeltaDecodingHalvesLengthsAndLoop) {
+    std::vector<int> values(500);
+    for (int n = 0; n < 500; ++n) values[n] = (n * 301) % 65536 - 32768;
+    values[0] = 0x1234;
+    values[1] = -0x1234;
+    XmSampleSpec s;
+    s.data = delta16(values);
+    s.type = 0x11; // 16-bit, forward loop
+    s.loop_start = 200;
+    s.loop_length = 400;
+    XmInstrumentSpec i;
+    i.samples = {s};
+    XmSpec spec;
+    spec.instruments = {i};
+    const Module j = load(spec);
+    ASSERT_TRUE(j) << trmod_error;
+    const SAMPLE &spl = j->s[0];
+    EXPECT_EQ(spl.bits, 8);
+    EXPECT_EQ(spl.len, 500u);
+    EXPECT_EQ(spl.loop_start, 100u);
+    EXPECT_EQ(spl.loop_end, 300u);
+    EXPECT_EQ(j->si[0].length, 1000);
+    EXPECT_EQ(j->si[0].repoff, 200);
+    EXPECT_EQ(j->si[0].replen, 600);
+    EXPECT_EQ(j->si[0].loop, 1);
+    const auto *d = static_cast<const unsigned char *>(spl.data);
+    EXPECT_EQ(d[0], 0x12 ^ 0x80);
+    EXPECT_EQ(d[1], 0xED ^ 0x80); // -0x1234 is 0xEDCC
+    for (int n = 2; n < 500; ++n) ASSERT_EQ(d[n], ((values[n] & 0xFFFF) >> 8) ^ 0x80) << n;
+}
+
+TEST(LoadXm, LoopsAreKeptInsideTheSample) {
+    struct Case {
+        unsigned long loop_start, loop_length;
+        int type;
+        unsigned long want_start, want_end;
+        int want_loop;
+    };
+    const Case cases[] = {
+        {10, 20, 1, 10, 30, 1},   // inside
+        {50, 100, 2, 50, 100, 2}, // past the end: cut to the end (100 frames)
+        {120, 10, 1, 0, 100, 0},  // cut to the end, then ending before its start: off
+        {40, 0, 1, 0, 40, 0},     // a loop of no length: off
+    };
+    for (const Case &c : cases) {
+        XmSampleSpec s = sample8(std::vector<int>(100, 3));
+        s.loop_start = c.loop_start;
+        s.loop_length = c.loop_length;
+        s.type = c.type;
+        XmInstrumentSpec i;
+        i.samples = {s};
+        XmSpec spec;
+        spec.instruments = {i};
+        const Module j = load(spec);
+        ASSERT_TRUE(j) << trmod_error;
+        EXPECT_EQ(j->s[0].loop_start, c.want_start) << c.loop_start;
+        EXPECT_EQ(j->s[0].loop_end, c.want_end) << c.loop_start;
+        EXPECT_EQ(j->si[0].loop, c.want_loop) << c.loop_start;
+    }
+}
+
+TEST(LoadXm, InstrumentMappingsIndexTheWholeSampleArray) {
+    XmInstrumentSpec two, three, none;
+    two.samples = {sample8({1}), sample8({2})};
+    three.samples = {sample8({3}), sample8({4}), sample8({5})};
+    two.mapping.fill(1);
+    three.mapping.fill(2);
+    three.mapping[0] = 0;
+    XmSpec spec;
+    spec.instruments = {two, none, three};
+    const Module j = load(spec);
+    ASSERT_TRUE(j) << trmod_error;
+    ASSERT_EQ(j->no_sample, 6);
+    EXPECT_EQ(j->ii[0].sample_number[10], 1);
+    EXPECT_EQ(j->ii[2].sample_number[0], 2); // byte 0 of the second instrument with samples
+    EXPECT_EQ(j->ii[2].sample_number[10], 4);
+    for (int n = 0; n < 96; ++n) ASSERT_EQ(j->ii[1].sample_number[n], 5) << n;
+    // the blank sample
+    EXPECT_EQ(j->s[5].len, 0u);
+    EXPECT_EQ(j->s[5].bits, 8);
+    EXPECT_EQ(j->s[5].priority, 192);
+    ASSERT_NE(j->s[5].data, nullptr);
+    EXPECT_EQ(j->si[5].volume, 0);
+    EXPECT_EQ(static_cast<const unsigned char *>(j->s[4].data)[0], 5 ^ 0x80);
+}
+
+TEST(LoadXm, DamagedEnvelopeCountsAreCut) {
+    XmInstrumentSpec i = looping_instrument();
+    i.volume = {{{0, 10}, {4, 20}}, 15, 0, 0, 0, 1};
+    i.pan = {{}, 0, 0, 0, 0, 0};
+    XmInstrumentSpec on_without_points = looping_instrument();
+    on_without_points.volume = {{}, 0, 0, 0, 0, 1};
+    XmSpec spec;
+    spec.instruments = {i, on_without_points};
+    const Module j = load(spec);
+    ASSERT_TRUE(j) << trmod_error;
+    EXPECT_EQ(j->ii[0].volenv_points, 12);
+    // an envelope that is on without points gets the single point (0, 0)
+    EXPECT_EQ(j->ii[1].volenv_points, 1);
+    EXPECT_EQ(j->ii[1].volenv_y[0], 0);
+}
+
+TEST(LoadXm, ShortInstrumentHeaderReadsWhatItHoldsAndItsSamplesFollowIt) {
+    XmInstrumentSpec i = looping_instrument();
+    i.header_size = 100; // ends inside the mapping: no envelope, fade-out or later mapping bytes
+    i.mapping.fill(0);
+    i.volume = {{{0, 64}}, -1, 0, 0, 0, 1};
+    i.fadeout = 500;
+    XmSpec spec;
+    spec.instruments = {i, looping_instrument()};
+    const Module j = load(spec);
+    ASSERT_TRUE(j) << trmod_error;
+    EXPECT_EQ(j->ii[0].volenv_flag, 0);
+    EXPECT_EQ(j->ii[0].volume_fadeout, 0);
+    EXPECT_EQ(j->no_sample, 3);
+    EXPECT_EQ(j->s[0].len, 32u);
+    EXPECT_EQ(j->s[1].len, 32u);
+    EXPECT_EQ(static_cast<const unsigned char *>(j->s[1].data)[0], 60 ^ 0x80);
+}
+
+TEST(LoadXm, SampleLengthBeyondTheFileIsCutToWhatItHolds) {
+    XmSampleSpec s = sample8({1, 2, 3, 4});
+    s.length = 0x7FFFFFF0;
+    XmInstrumentSpec i;
+    i.samples = {s};
+    XmSpec spec;
+    spec.instruments = {i};
+    const Module j = load(spec);
+    ASSERT_TRUE(j) << trmod_error;
+    EXPECT_EQ(j->s[0].len, 4u);
+    EXPECT_EQ(j->si[0].length, 4);
+    expect_safe(*j, "long sample");
+}
+
+TEST(LoadXm, RefusedCounts) {
+    struct Case {
+        int channels, instruments, samples_each;
+        const char *message;
+    };
+    const Case cases[] = {
+        {65, 1, 1, "Unsupported number of channels (65) in XM file"},
+        {0, 1, 1, "Unsupported number of channels (0) in XM file"},
+        {4, 3, 100, "XM file has more than 256 samples"},
+    };
+    for (const Case &c : cases) {
+        XmSpec spec;
+        spec.channels = c.channels;
+        spec.patterns[0].rows = 1;
+        XmInstrumentSpec i;
+        i.samples.assign(c.samples_each, sample8({1}));
+        spec.instruments.assign(c.instruments, i);
+        EXPECT_EQ(load(spec), nullptr);
+        EXPECT_STREQ(trmod_error, c.message);
+    }
+    // 256 samples in all still load
+    XmSpec spec;
+    XmInstrumentSpec i;
+    i.samples.assign(128, sample8({1}));
+    spec.instruments = {i, i};
+    const Module j = load(spec);
+    ASSERT_TRUE(j) << trmod_error;
+    EXPECT_EQ(j->no_sample, 257);
+}
+
+} // namespace
