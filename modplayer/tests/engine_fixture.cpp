@@ -23,6 +23,17 @@ void Engine::play(const ModSpec &spec, int loop, int voices) {
     TempFile file(spec.bytes());
     module.reset(load_m(file.path(), 31));
     ASSERT_NE(module, nullptr) << trmod_error;
+    start(loop, voices);
+}
+
+void Engine::play(const XmSpec &spec, int loop, int voices) {
+    TempFile file(spec.bytes(), ".xm");
+    module.reset(load_mod(file.path()));
+    ASSERT_NE(module, nullptr) << trmod_error;
+    start(loop, voices);
+}
+
+void Engine::start(int loop, int voices) {
     // A fresh recorder hands out voices from 0 again after a remove_mod.
     recorder = Recorder{};
     ASSERT_EQ(install_mod(voices), 1);

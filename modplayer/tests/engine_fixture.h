@@ -6,6 +6,7 @@
 #include "loaded_module.h"
 #include "mod_writer.h"
 #include "recording_backend.h"
+#include "xm_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,8 @@ class Engine : public ::testing::Test {
 
     // Loads the song, installs `voices` voices and starts it; the calls of start-up are dropped.
     void play(const ModSpec &spec, int loop = 0, int voices = 4);
+    // The same for an XM built in code.
+    void play(const XmSpec &spec, int loop = 0, int voices = 4);
     // One call of the tick routine; its voice calls.
     std::vector<std::string> tick();
     // Runs `ticks` ticks; for each, the last value that a call starting with `call` gave (for
@@ -39,6 +42,9 @@ class Engine : public ::testing::Test {
     std::vector<int> series(int ticks, const std::string &call);
     // Runs `ticks` ticks; for each, the row and order position after it, as order * 100 + row.
     std::vector<int> positions(int ticks);
+
+  private:
+    void start(int loop, int voices);
 };
 
 #endif

@@ -1,8 +1,10 @@
 // Every way a MOD load can fail: its message, the partial module freed, the file closed.
 #include "alloc_hook.h"
 #include "load_mod.h"
+#include "load_xm.h"
 #include "loaded_module.h"
 #include "mod_writer.h"
+#include "xm_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +75,49 @@ TEST_F(AllocationFailure, EachAllocationHasItsMessage) {
     EXPECT_EQ(j->s[1].len, 0u);
     EXPECT_EQ(j->s[0].len, 20u);
     EXPECT_EQ(open_descriptors(), descriptors);
+}
+
+TEST_F(AllocationFailure, EachXmAllocationHasItsMessage) {
+    XmSpec spec;
+    spec.patterns = {XmPatternSpec{}, XmPatternSpec{}};
+    spec.orders = {0, 1, 5}; // order 5 needs the appended empty pattern
+    XmInstrumentSpec instrument;
+    instrument.samples = {{"", {1, 2, 3}}};
+    spec.instruments = {instrument};
+    TempFile file(spec.bytes(), ".xm");
+
+    // The messages as the format's loader has always worded them, typing slips included.
+    const std::vector<std::string> expected = {
+        "Unable to allocate enough memory for TRMOD structure",
+        "Unable to allocate enough memory for PATTERN_INFO",
+        "Unable to allocate enough memroy for NOTE_INFO", // pattern 0
+        "Unable to allocate enough memroy for NOTE_INFO", // pattern 1
+        "Unable to allocate enough memory for NOTE_INFO", // the appended pattern
+        "Unable to allocate enough memory for INSTRUMENT_INFO",
+        "Unable to allocate enough memory for XMWAV",
+        "Unable to allocate enough memory for SAMPLE_INFO",
+        "Unable to allocate enough memory for SAMPLE",
+        "Unble to allocate enough memory for sample data",
+        "Unable to allocate enough memory for sample data", // the blank sample
+    };
+    const int descriptors = open_descriptors();
+    for (int n = 0; n < static_cast<int>(expected.size()); ++n) {
+        allocations = 0;
+        fail_at = n;
+        trmod_error[0] = 0;
+        EXPECT_EQ(load_xm(file.path(), 0), nullptr) << n;
+        EXPECT_EQ(trmod_error, expected[n]) << n;
+        EXPECT_EQ(open_descriptors(), descriptors) << "file left open after failure " << n;
+    }
+    allocations = 0;
+    fail_at = static_cast<int>(expected.size());
+    Module j(load_xm(file.path(), 0));
+    ASSERT_TRUE(j) << trmod_error;
+    EXPECT_EQ(j->no_pat, 3);
+    EXPECT_EQ(open_descriptors(), descriptors);
+    fail_at = -1;
+    EXPECT_EQ(load_xm("/nonexistent/a.xm", 0), nullptr);
+    EXPECT_STREQ(trmod_error, "Unable to open /nonexistent/a.xm");
 }
 
 TEST(LoadFailure, MessagesWithoutAllocation) {
