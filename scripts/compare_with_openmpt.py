@@ -8,7 +8,8 @@ detects the loop: our render is cut to the peer's length.
 
 For each file both players render the song once at 44100 Hz (openmpt123 with linear
 interpolation). The peer tunes 4-channel MODs to the PAL Amiga clock, about 16 cents below our
-C-2 = 8363 Hz, so sox raises its render by 15.8 cents before comparing. Per 4096-frame window the
+C-2 = 8363 Hz, so sox raises its render of a MOD by 15.8 cents before comparing; XM and other
+formats share our tuning and are compared as rendered. Per 4096-frame window the
 script compares the magnitude spectra (50 Hz to 5 kHz) of the two renders; it prints the
 lengths, the median spectral similarity of the sounding windows (1.0 = the same notes), the same
 figure against our render moved a semitone (what a wrong note scores), and the correlation of
@@ -55,6 +56,8 @@ def render_peer(path, work):
     subprocess.run(["openmpt123", "--quiet", "--render", "--force", "--samplerate", str(RATE),
                     "--no-float", "--filter", "2", "--output-type", "wav", copy],
                    check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if not path.lower().endswith(".mod"):
+        return read_mono(copy + ".wav")
     shifted = os.path.join(work, "peer_tuned.wav")
     subprocess.run(["sox", copy + ".wav", shifted, "pitch", TUNING_CENTS], check=True)
     return read_mono(shifted)
@@ -63,8 +66,10 @@ def render_peer(path, work):
 def compare(trmplay, path, work):
     b = render_peer(path, work)
     ours = os.path.join(work, "ours.wav")
-    subprocess.run([trmplay, "--render", ours, "--max-seconds", str(len(b) / RATE), path], check=True,
-                   stdout=subprocess.DEVNULL)
+    run = subprocess.run([trmplay, "--render", ours, "--max-seconds", str(len(b) / RATE), path], check=True,
+                         stdout=subprocess.PIPE, text=True)
+    # "song-end" when our render ended by itself within the peer's length, "limit" when cut there.
+    ended = run.stdout.strip().rsplit(" ", 1)[-1]
     a = read_mono(ours)
     moved = os.path.join(work, "ours_moved.wav")
     subprocess.run(["sox", ours, moved, "pitch", "100"], check=True)
@@ -77,8 +82,8 @@ def compare(trmplay, path, work):
     same = np.median(similarity(sa, sb)[sounding]) if sounding.any() else float("nan")
     wrong = np.median(similarity(sm, sb)[sounding]) if sounding.any() else float("nan")
     corr = np.corrcoef(la, lb)[0, 1] if n > 2 and la.std() > 0 and lb.std() > 0 else float("nan")
-    print("%-28s ours %7.2f s  peer %7.2f s  spectra %.2f (a semitone off: %.2f) over %4d windows  "
-          "levels r=%.3f" % (os.path.basename(path), len(a) / RATE, len(b) / RATE, same, wrong,
+    print("%-28s ours %7.2f s (%s)  peer %7.2f s  spectra %.2f (a semitone off: %.2f) over %4d windows  "
+          "levels r=%.3f" % (os.path.basename(path), len(a) / RATE, ended, len(b) / RATE, same, wrong,
                              sounding.sum(), corr))
 
 

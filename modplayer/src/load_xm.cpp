@@ -271,7 +271,7 @@ TRMOD *load_xm(const char *filename, int start_offset) {
     l.cursor.read(h.data(), MODULE_HEADER_SIZE);
     read_header(h.data(), *j);
     // The player's channel tables hold 64 channels.
-    if (j->no_chn < 1 || j->no_chn > TRMOD_MAX_CHANNELS) {
+    if (j->no_chn > TRMOD_MAX_CHANNELS) {
         trmod_set_error("Unsupported number of channels (%d) in XM file", j->no_chn);
         destroy_mod(j);
         return nullptr;

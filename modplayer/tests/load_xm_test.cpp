@@ -458,7 +458,6 @@ TEST(LoadXm, RefusedCounts) {
     };
     const Case cases[] = {
         {65, 1, 1, "Unsupported number of channels (65) in XM file"},
-        {0, 1, 1, "Unsupported number of channels (0) in XM file"},
         {4, 3, 100, "XM file has more than 256 samples"},
     };
     for (const Case &c : cases) {
@@ -479,6 +478,20 @@ TEST(LoadXm, RefusedCounts) {
     const Module j = load(spec);
     ASSERT_TRUE(j) << trmod_error;
     EXPECT_EQ(j->no_sample, 257);
+}
+
+TEST(LoadXm, NoChannelsLoadsAnEmptySong) {
+    XmSpec spec;
+    spec.channels = 0;
+    spec.orders = {};
+    spec.patterns = {};
+    const Module j = load(spec);
+    ASSERT_TRUE(j) << trmod_error;
+    EXPECT_EQ(j->no_chn, 0);
+    EXPECT_EQ(j->no_pat, 0);
+    EXPECT_EQ(j->no_trk, 0);
+    EXPECT_EQ(j->no_sample, 1); // the blank sample alone
+    expect_safe(*j, "no channels");
 }
 
 } // namespace

@@ -7,7 +7,8 @@
 // Nothing the player will index lies outside what the module holds.
 void expect_safe(const TRMOD &j, const std::string &file) {
     SCOPED_TRACE(file);
-    ASSERT_GE(j.no_chn, 1);
+    // An XM file may hold no channels at all: it plays nothing.
+    ASSERT_GE(j.no_chn, 0);
     ASSERT_LE(j.no_chn, TRMOD_MAX_CHANNELS);
     ASSERT_GE(j.no_trk, 0);
     ASSERT_LE(j.no_trk, 256);
