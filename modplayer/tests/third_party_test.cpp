@@ -81,6 +81,26 @@ const char *const UNKNOWN_SIGNATURE_MODS[] = {
     "broken/play_hmn_bad_megaarp.mod",
 };
 
+struct ExpectedXm {
+    const char *file;
+    int flag, channels, patterns, orders, instruments, samples; // samples without the blank one
+};
+
+// What openmpt123 --info reports for these XM files (and the period mode each header states);
+// every other XM of the folders agrees with the peer in the same way.
+const ExpectedXm KNOWN_XMS[] = {
+    {"cases/test.xm", 5, 2, 2, 2, 1, 3},
+    {"cases/stereo.xm", 5, 2, 2, 2, 2, 2},
+    {"cases/bidi_sync.xm", 5, 2, 1, 1, 2, 2},
+    {"cases/ft2_note_off_sustain.xm", 5, 2, 1, 1, 11, 3},
+    {"effects/3xxins.xm", 5, 2, 1, 1, 3, 3},
+    {"effects/delay2.xm", 3, 2, 1, 1, 2, 2},
+    {"effects/Off-Porta.xm", 3, 2, 1, 1, 2, 2},
+    {"effects/PatternDelays.xm", 3, 4, 2, 2, 3, 3},
+    // the peer counts no patterns; the order entry pointing past them gets the appended one
+    {"broken/load_xm_invalid_instsize.xm", 3, 2, 1, 1, 1, 1},
+};
+
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
     return s;
@@ -122,6 +142,43 @@ TEST(ThirdParty, UnknownSignaturesAreNotModsWithoutFifteenSampleDetection) {
         EXPECT_EQ(load_mod(path.c_str()), nullptr) << file;
         EXPECT_STREQ(trmod_error, "Unsupported MOD type or unable to open file") << file;
     }
+}
+
+TEST(ThirdParty, KnownXmsLoadWithThePeersHeaderValues) {
+    for (const ExpectedXm &e : KNOWN_XMS) {
+        const std::string path = (MODULES / e.file).string();
+        SCOPED_TRACE(e.file);
+        Module j(load_mod(path.c_str()));
+        ASSERT_TRUE(j) << trmod_error;
+        EXPECT_EQ(j->flag, e.flag);
+        EXPECT_EQ(j->no_chn, e.channels);
+        EXPECT_EQ(j->no_pat, e.patterns);
+        EXPECT_EQ(j->no_trk, e.orders);
+        EXPECT_EQ(j->no_instrument, e.instruments);
+        EXPECT_EQ(j->no_sample, e.samples + 1);
+        expect_safe(*j, e.file);
+    }
+    TRMOD_INFO info{};
+    ASSERT_EQ(get_mod_info((MODULES / "cases/test.xm").string().c_str(), &info), 1);
+    EXPECT_STREQ(info.name, "Test Module         ");
+}
+
+TEST(ThirdParty, EveryXmFileIsReadAsXm) {
+    int files = 0;
+    for (const char *folder : {"cases", "effects", "broken"}) {
+        for (const auto &entry : fs::directory_iterator(MODULES / folder)) {
+            if (lower(entry.path().extension().string()) != ".xm") continue;
+            ++files;
+            const std::string path = entry.path().string();
+            TRMOD_INFO info{};
+            ASSERT_EQ(get_mod_info(path.c_str(), &info), 1) << path << ": " << trmod_error;
+            EXPECT_STREQ(info.type_name, "XM") << path;
+            Module j(load_mod(path.c_str()));
+            ASSERT_TRUE(j) << path << ": " << trmod_error;
+            expect_safe(*j, path);
+        }
+    }
+    EXPECT_GT(files, 100);
 }
 
 TEST(ThirdParty, EveryModFileIsListed) {
