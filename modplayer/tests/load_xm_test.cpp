@@ -19,6 +19,15 @@ Module load(const XmSpec &spec) {
     return Module(load_mod(file.path()));
 }
 
+// A song whose one instrument holds this one sample.
+Module load_sample(const XmSampleSpec &sample) {
+    XmInstrumentSpec i;
+    i.samples = {sample};
+    XmSpec spec;
+    spec.instruments = {i};
+    return load(spec);
+}
+
 XmSampleSpec sample8(const std::vector<int> &values, int volume = 64) {
     XmSampleSpec s;
     s.data = delta8(values);
@@ -300,13 +309,9 @@ TEST(LoadXm, EffectConversionTable) {
 }
 
 TEST(LoadXm, EightBitDeltaDecoding) {
-    XmSpec spec;
-    XmInstrumentSpec i;
     XmSampleSpec s;
     s.data = {0x10, 0xF0, 0x05};
-    i.samples = {s};
-    spec.instruments = {i};
-    const Module j = load(spec);
+    const Module j = load_sample(s);
     ASSERT_TRUE(j) << trmod_error;
     ASSERT_EQ(j->s[0].len, 3u);
     EXPECT_EQ(j->s[0].bits, 8);
@@ -327,11 +332,7 @@ TEST(LoadXm, SixteenBitDeltaDecodingHalvesLengthsAndLoop) {
     s.type = 0x11; // 16-bit, forward loop
     s.loop_start = 200;
     s.loop_length = 400;
-    XmInstrumentSpec i;
-    i.samples = {s};
-    XmSpec spec;
-    spec.instruments = {i};
-    const Module j = load(spec);
+    const Module j = load_sample(s);
     ASSERT_TRUE(j) << trmod_error;
     const SAMPLE &spl = j->s[0];
     EXPECT_EQ(spl.bits, 8);
@@ -366,11 +367,7 @@ TEST(LoadXm, LoopsAreKeptInsideTheSample) {
         s.loop_start = c.loop_start;
         s.loop_length = c.loop_length;
         s.type = c.type;
-        XmInstrumentSpec i;
-        i.samples = {s};
-        XmSpec spec;
-        spec.instruments = {i};
-        const Module j = load(spec);
+        const Module j = load_sample(s);
         ASSERT_TRUE(j) << trmod_error;
         EXPECT_EQ(j->s[0].loop_start, c.want_start) << c.loop_start;
         EXPECT_EQ(j->s[0].loop_end, c.want_end) << c.loop_start;
@@ -440,11 +437,7 @@ TEST(LoadXm, ShortInstrumentHeaderReadsWhatItHoldsAndItsSamplesFollowIt) {
 TEST(LoadXm, SampleLengthBeyondTheFileIsCutToWhatItHolds) {
     XmSampleSpec s = sample8({1, 2, 3, 4});
     s.length = 0x7FFFFFF0;
-    XmInstrumentSpec i;
-    i.samples = {s};
-    XmSpec spec;
-    spec.instruments = {i};
-    const Module j = load(spec);
+    const Module j = load_sample(s);
     ASSERT_TRUE(j) << trmod_error;
     EXPECT_EQ(j->s[0].len, 4u);
     EXPECT_EQ(j->si[0].length, 4);
