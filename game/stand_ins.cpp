@@ -3,7 +3,6 @@
 #include "gameplay.h"
 #include "start_menu.h"
 
-void Options() {}
 void ViewHighScores() {}
 void ViewCredits() {}
 void GotHighScore() {}
