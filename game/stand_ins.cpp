@@ -4,5 +4,4 @@
 #include "start_menu.h"
 
 void ViewHighScores() {}
-void ViewCredits() {}
 void GotHighScore() {}
