@@ -159,8 +159,12 @@ class NameEntryTest : public RealGraphicsTest {
     }
     static void count_click() { ++clicks; }
 
-    static void type(const std::string &characters) {
-        for (char c : characters) keys.push_back(NameKey{c, FALSE, FALSE});
+    // The characters typed one by one with neither Backspace nor Enter held, then `then`.
+    static std::vector<NameKey> typed(const std::string &characters, const std::vector<NameKey> &then) {
+        std::vector<NameKey> script;
+        for (char c : characters) script.push_back(NameKey{c, FALSE, FALSE});
+        script.insert(script.end(), then.begin(), then.end());
+        return script;
     }
 
     static constexpr NameKey enter{13, FALSE, TRUE};
@@ -177,12 +181,6 @@ TEST_F(NameEntryTest, NameKeepsAtMostFourteenPrintableCharacters) {
         std::vector<NameKey> script;
         const char *name;
         int clicks;
-    };
-    auto typed = [](const std::string &characters, std::vector<NameKey> then) {
-        std::vector<NameKey> script;
-        for (char c : characters) script.push_back(NameKey{c, FALSE, FALSE});
-        script.insert(script.end(), then.begin(), then.end());
-        return script;
     };
     const Case cases[] = {
         {"Enter at once stores an empty name", {enter}, "", 0},
@@ -245,19 +243,13 @@ TEST_F(NameEntryTest, BoxShowsTheNameWithItsCursorAfterEveryKey) {
     };
     const Case cases[] = {
         {"only the cursor at first", {enter}, ""},
-        {"typed characters", {{'W', FALSE, FALSE}, {'i', FALSE, FALSE}, enter}, "Wi"},
-        {"an erased character and its cursor are gone",
-         {{'W', FALSE, FALSE}, {'i', FALSE, FALSE}, {'m', FALSE, FALSE}, backspace, enter},
-         "Wi"},
-        {"a full name", {}, "MMMMMMMMMMMMMM"},
+        {"typed characters", typed("Wi", {enter}), "Wi"},
+        {"an erased character and its cursor are gone", typed("Wim", {backspace, enter}), "Wi"},
+        {"a full name", typed("MMMMMMMMMMMMMM", {enter}), "MMMMMMMMMMMMMM"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         keys = c.script;
-        if (keys.empty()) {
-            type(c.shown);
-            keys.push_back(enter);
-        }
         next = 0;
         GetHighScore();
         expect_box_shows(c.shown);
