@@ -44,5 +44,6 @@ void PlaySoundA(int index);
 
 // The title screen: backdrop and both title buttons, faded in under the title palette.
 void title();
-// Loads the theme from sounds.dat and starts it looping at module volume 50.
+// Loads a fresh copy of the theme from sounds.dat (releasing the copy loaded before) and starts
+// it looping at module volume 50.
 void PlayTheme();

@@ -2,6 +2,7 @@
 // Its five buttons live only while the menu runs; every visit makes new ones.
 #include "start_menu.h"
 
+#include "front_end.h"
 #include "game.h"
 #include "gameplay.h"
 #include "widgets.h"
@@ -16,26 +17,14 @@ Button *btn_prev_menu;
 
 namespace {
 
-constexpr int button_face = 1;
 constexpr int menu_logo = 21;
-constexpr int menu_pattern = 25;
-constexpr int menu_palette = 26;
 constexpr int title_palette = 109;
-constexpr int border_colour = 29;
-constexpr int light = 255;
-constexpr int shadow = 14;
 
 const char banner[] = "Rockfall version 2.5 - shoot the falling rocks";
 
-BITMAP *graphics_bitmap(int entry) {
-    return static_cast<BITMAP *>(graphics[entry].dat);
-}
-RGB *graphics_palette(int entry) {
-    return static_cast<RGB *>(graphics[entry].dat);
-}
-
 Button *make_button(const char *label, int x1, int y1, int x2, int y2) {
-    return new Button(label, x1, y1, x2, y2, light, shadow, graphics_bitmap(button_face));
+    return new Button(label, x1, y1, x2, y2, button_light, button_shadow,
+                      graphics_bitmap(labelled_button_face));
 }
 
 void create_buttons() {
@@ -61,13 +50,8 @@ bool leave_requested() {
 
 void DrawStartGameMenu() {
     show_mouse(nullptr);
-    // The pattern is tiled from the origin; the fill colour is ignored in this mode.
-    drawing_mode(DRAW_MODE_COPY_PATTERN, graphics_bitmap(menu_pattern), 0, 0);
-    rectfill(screen, 0, 0, SCREEN_W, SCREEN_H, 1);
-    solid_mode();
-    text_mode(-1);
-    rect(screen, 0, 0, SCREEN_W - 1, SCREEN_H - 1, border_colour);
-    textout(screen, font, banner, 150, 468, 15);
+    draw_menu_background();
+    textout(screen, font, banner, 150, 468, text_colour);
     draw_sprite(screen, graphics_bitmap(menu_logo), 135, 25);
     show_mouse(screen);
     for (Button *b : {btn_start_game, btn_prev_menu, btn_high_scores, btn_credits, btn_options})

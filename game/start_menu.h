@@ -16,6 +16,9 @@ void DrawStartGameMenu();
 // Runs the start-game menu until the player goes back to the title screen.
 void StartGameMenu();
 
+// The options screen: sound and music switches and volumes. Returns faded to black.
 void Options();
+// The high-score table with Exit and Reset; leaves the palette as it found it.
 void ViewHighScores();
+// The credits scrolling over their backdrop until a key. Returns faded to black.
 void ViewCredits();

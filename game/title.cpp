@@ -24,8 +24,14 @@ void title() {
 }
 
 void PlayTheme() {
-    // The blank before '#' is the game's own path; the player trims the file-name part.
-    if (music_on) XM = load_mod("sounds.dat #THEME");
+    if (music_on) {
+        // Every start loads a fresh copy, so the one loaded before goes first; toggling the
+        // music again and again must not pile up modules.
+        destroy_mod(XM);
+        // The blank before '#' is the game's own path; the player trims the file-name part.
+        XM = load_mod("sounds.dat #THEME");
+    }
     set_mod_volume(theme_volume);
+    // A theme that failed to load leaves XM null: the player records the error and plays nothing.
     play_mod(XM, TRUE);
 }

@@ -97,6 +97,11 @@ class Image:
         at = (y * self.width + x) * 3
         return tuple(self.pixels[at:at + 3])
 
+    def save(self, path):
+        """Writes the picture to `path`, in the format that the file name's extension names."""
+        header = b"P6\n%d %d\n255\n" % (self.width, self.height)
+        subprocess.run(["convert", "ppm:-", path], input=header + self.pixels, check=True)
+
     def is_blank(self):
         return self.pixels.count(0) == len(self.pixels)
 
@@ -128,11 +133,13 @@ class Session:
 
     `setup(workdir)` may change the working directory (remove or damage datafiles, put a
     high-score file there) before the game starts. `sound` is "file" for ALSA's file plugin
-    over the null device, or "none" for a machine whose sound cannot be installed.
+    over the null device, or "none" for a machine whose sound cannot be installed. With
+    `leak_check`, a sanitized game reports what it leaked on its standard error as it exits.
     """
 
-    def __init__(self, config, setup=None, sound="file", display=True):
+    def __init__(self, config, setup=None, sound="file", display=True, leak_check=False):
         self.config = config
+        self.leak_check = leak_check
         self.tmp = tempfile.mkdtemp(prefix="rockfall_e2e_")
         self.workdir = os.path.join(self.tmp, "work")
         self.home = os.path.join(self.tmp, "home")
@@ -211,7 +218,7 @@ class Session:
         if self.display:
             env["DISPLAY"] = self.display
         env["HOME"] = self.home
-        env["ASAN_OPTIONS"] = "detect_leaks=0"
+        env["ASAN_OPTIONS"] = "detect_leaks=%d" % self.leak_check
         return env
 
     def start(self):
@@ -307,6 +314,11 @@ class Session:
         return wait_until(lambda: (lambda img: img if img and img.pixel(x, y) != before else None)(
             self.capture()), what)
 
+    def save_picture(self, path):
+        """Writes the game's window as it is on the screen now to `path`, in the format that
+        the file name's extension names."""
+        self.x("import", "-window", self.window, path)
+
     def move(self, x, y):
         self.x("xdotool", "mousemove", "--window", self.window, str(x), str(y))
 
@@ -322,13 +334,19 @@ class Session:
 
     def click(self, box):
         """A person's click on a button (x1, y1, x2, y2): press in its middle, hold until the
-        game draws it pressed (its top-left bevel changes colour), release."""
+        game draws it pressed (its top-left bevel changes colour), release. Returns the picture
+        of the button drawn pressed: the screen as it was once every earlier action had been
+        served, since a screen serves one control at a time."""
         x1, y1, x2, y2 = box
         before = self.capture().pixel(x1, y1)
         self.move((x1 + x2) // 2, (y1 + y2) // 2)
         self.mouse("mousedown")
-        self.wait_screen_change(x1, y1, before, "the button drawn pressed")
+        pressed = self.wait_screen_change(x1, y1, before, "the button at %s drawn pressed" % (box,))
         self.mouse("mouseup")
+        # Only once the release is served (the button drawn up, or the screen gone on) may the
+        # pointer move on: a move that arrives with the release makes it a release outside.
+        self.wait_screen_change(x1, y1, pressed.pixel(x1, y1), "the button at %s released" % (box,))
+        return pressed
 
     def request_close(self, window=None):
         self.x(self.config.close_helper, window or self.window)

@@ -8,11 +8,4 @@ set(E2E_PLAY_SCENARIOS
   play_f10_writes_pcx
   play_game_over_returns_to_menu)
 
-foreach(scenario ${E2E_PLAY_SCENARIOS})
-  add_test(NAME e2e_${scenario}
-    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/play_scenarios.py
-      --game $<TARGET_FILE:rockfall> --data ${ROCKFALL_DATA_DIR}
-      --close-helper $<TARGET_FILE:send_close_request> ${scenario})
-  # One game at a time: each spins a core while it polls.
-  set_tests_properties(e2e_${scenario} PROPERTIES TIMEOUT 300 RESOURCE_LOCK rockfall_e2e)
-endforeach()
+add_e2e_scenarios(play_scenarios.py ${E2E_PLAY_SCENARIOS})

@@ -8,7 +8,7 @@ import os
 import sys
 import time
 
-from harness import SCREEN_H, SCREEN_W, Failure, Session, convert_to_image, run_scenario, wait_until
+from harness import SCREEN_H, SCREEN_W, WAIT_LIMIT, Failure, Session, convert_to_image, run_scenario, wait_until
 
 PCX = "tarv25.pcx"
 
@@ -21,6 +21,10 @@ BORDER_PROBES = [(x, y) for x in (0, SCREEN_W - 1) for y in (100, 200, 300, 400)
 QUESTION_BOX = (130, 236, 470, 262)     # "Are you sure you want to quit? (y/n)"
 PAUSE_BOX = (180, 230, 460, 300)        # "Paused" and the hint below it
 STATUS_PANEL_GAP = (200, 2, 250, 16)    # part of the status panel with no text on it
+TABLE_EXIT = (100, 420, 300, 450)
+TABLE_RESET = (340, 420, 540, 450)
+NAME_PANEL = (190, 150, 430, 280)       # the name-entry dialog
+NAME_BOX = (240, 200, 380, 240)         # the box the name is typed into
 
 
 def check(condition, message):
@@ -118,6 +122,71 @@ def enter_game(session):
     wait_for(session, in_play, "the play field")
     wait_until(lambda: alive(session) and moving(session), "the game to run")
     return title, menu
+
+
+def button_up(img, box):
+    """A button (x1, y1, x2, y2) drawn up: one light colour down its left edge and another, its
+    shadow, down its right edge."""
+    x1, y1, x2, y2 = box
+    rows = range(y1 + 3, y2 - 2, 4)
+    light = set(img.pixel(x, y) for x in (x1, x1 + 1) for y in rows)
+    shadow = set(img.pixel(x, y) for x in (x2, x2 - 1) for y in rows)
+    return len(light) == 1 and len(shadow) == 1 and light != shadow
+
+
+def in_table(img):
+    """The high-score view: the menu's border, with its Exit and Reset buttons."""
+    return in_menu(img) and button_up(img, TABLE_EXIT) and button_up(img, TABLE_RESET)
+
+
+def name_entry_shown(img):
+    """The name-entry dialog: the panel and the box inside it framed in one bright colour, the
+    box black inside."""
+    if img is None:
+        return False
+    frame_points = []
+    for x1, y1, x2, y2 in (NAME_PANEL, NAME_BOX):
+        xm, ym = (x1 + x2) // 2, (y1 + y2) // 2
+        frame_points += [(x1, ym), (x2, ym), (xm, y1), (xm, y2)]
+    frame = set(img.pixel(x, y) for x, y in frame_points)
+    x1, y1, x2, y2 = NAME_BOX
+    return len(frame) == 1 and not is_black(frame.pop()) and is_black(img.pixel(x2 - 3, y1 + 3)) \
+        and is_black(img.pixel(x2 - 3, y2 - 3))
+
+
+def play_until_name_entry(session, each_sweep=None):
+    """Plays as a player chasing a score would: full thrust brings the rocks fast, the gun fires
+    all the time, and the ship sweeps from side to side into the rocks until its health is gone.
+    `each_sweep(session)`, if given, runs after every sweep. Returns the dialog's picture."""
+    held = ["Up", "space"]
+    for name in held:
+        session.key("keydown", name)
+    try:
+        side = "Left"
+        deadline = time.monotonic() + 3 * WAIT_LIMIT
+        while time.monotonic() < deadline:
+            session.key("keydown", side)
+            time.sleep(0.6)
+            session.key("keyup", side)
+            side = "Right" if side == "Left" else "Left"
+            alive(session)
+            if each_sweep:
+                each_sweep(session)
+            img = session.capture()
+            if name_entry_shown(img):
+                return img
+            if in_menu(img):
+                raise Failure("the game ended without asking for a name")
+        raise Failure("gave up waiting for the game to end")
+    finally:
+        for name in held:
+            session.key("keyup", name)
+
+
+def type_name(session, name):
+    """Types the name a key at a time, then Enter, held long enough for the game to see it held."""
+    session.x("xdotool", "type", "--delay", "150", name)
+    tap(session, "Return")
 
 
 def escape_and_answer(session, answer):
