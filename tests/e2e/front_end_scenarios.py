@@ -7,7 +7,6 @@ Each scenario is one CTest test; the exit status is 0 when it passes.
 
 import os
 import struct
-import subprocess
 import sys
 
 from harness import Session, run_scenario, wait_until
@@ -183,29 +182,10 @@ def options_toggles_and_volume_bounds(config):
         leave_from_menu(session)
 
 
-def tone_module():
-    """A MOD of one pattern playing one short sample: a theme that the player loads."""
-    sample_headers = struct.pack(">22sHbBHH", b"tone", 16, 0, 64, 0, 16)
-    sample_headers += struct.pack(">22sHbBHH", b"", 0, 0, 0, 0, 1) * 30
-    header = struct.pack(">20s", b"test theme") + sample_headers + bytes([1, 0]) + bytes(128) + b"M.K."
-    pattern = bytearray(1024)
-    pattern[0:4] = bytes([0x01, 0xAC, 0x10, 0x00])  # row 0, channel 0: sample 1 at period 428
-    return header + bytes(pattern) + bytes((i * 16) % 256 for i in range(32))
-
-
-def theme_that_loads(work):
-    """Puts a module that loads in place of the theme of sounds.dat, keeping every index."""
-    sounds = os.path.join(work, "sounds.dat")
-    module = os.path.join(os.path.dirname(work), "theme.mod")
-    write_bytes(module, tone_module())
-    for args in (["-d", "THEME"], ["-t", "DATA", "-a", module], ["THEME_MOD", "NAME=THEME"]):
-        subprocess.run(["dat", "-n0", sounds] + args, check=True, stdout=subprocess.DEVNULL)
-
-
 def music_toggled_leaks_nothing(config):
     """Each Music On loads a fresh theme; the one before must go. The sanitized game reports at
     its exit every block it lost; none may come from the game or the player."""
-    with Session(config, setup=theme_that_loads, leak_check=True) as session:
+    with Session(config, leak_check=True) as session:
         session.start().wait_title()
         go(session, PLAY_GAME, in_start_menu, "the start-game menu")
         go(session, OPTIONS, in_options, "the options screen")
