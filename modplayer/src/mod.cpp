@@ -34,10 +34,12 @@ int voice_of(int ch) {
 // The tick routine runs on the timer's own thread and reads forbid and of without a lock. Without
 // fences the compiler drops "forbid = -1" when "forbid = 0" follows with only plain stores between
 // (a track request), and may move the guarded stores past the final "forbid = 0" or "of = j".
+// Raising forbid also waits out a tick that began before it, which may still read the module.
 void set_forbid(int value) {
     std::atomic_thread_fence(std::memory_order_seq_cst);
     mi.forbid = value;
     std::atomic_thread_fence(std::memory_order_seq_cst);
+    hold_ticks(value == -1);
 }
 
 void silence_channels() {

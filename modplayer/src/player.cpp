@@ -7,8 +7,29 @@
 
 #include <algorithm>
 #include <atomic>
+#include <thread>
 
 namespace {
+
+std::atomic<int> tick_running{0};
+std::atomic<int> callers_hold{0};
+thread_local bool on_tick_thread = false;
+
+// Marks a tick under way from its first instruction: the mark is stored before the hold is read,
+// and a caller stores the hold before it reads the mark, so one of the two always sees the other.
+struct TickUnderWay {
+    TickUnderWay() {
+        on_tick_thread = true;
+        tick_running.store(1);
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+    }
+    ~TickUnderWay() {
+        tick_running.store(0);
+        on_tick_thread = false;
+    }
+    TickUnderWay(const TickUnderWay &) = delete;
+    TickUnderWay &operator=(const TickUnderWay &) = delete;
+};
 
 // Channels that have a pattern column and a voice.
 int playable_channels() {
@@ -373,8 +394,18 @@ void update_voice(int ch) {
 
 } // namespace
 
+void hold_ticks(int hold) {
+    if (on_tick_thread) return;
+    callers_hold.store(hold);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (hold) {
+        while (tick_running.load() != 0) std::this_thread::yield();
+    }
+}
+
 void mod_interrupt(void) {
-    if (!of || mi.forbid == -1 || mi.pause == -1) return;
+    const TickUnderWay running;
+    if (callers_hold.load() || !of || mi.forbid == -1 || mi.pause == -1) return;
     // Pairs with the fences of the interface: what a caller wrote before clearing forbid is seen.
     std::atomic_thread_fence(std::memory_order_acquire);
 

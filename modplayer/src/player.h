@@ -20,6 +20,12 @@ extern const int noteperiod[12];         // the lowest octave C..B, four times t
 extern const unsigned short logtab[105]; // XM Amiga periods, 8 finetunes x 13 semitones, plus one
 extern const int vib_table[32];          // one half-wave of a sine, 0..255
 
+/* The tick routine's hand-over with the caller's thread (player). */
+// While a caller holds the ticks, none runs; taking the hold waits out a tick already under way
+// on another thread, which may still read what the caller is about to change or free. The song
+// restart that a tick makes itself leaves the caller's hold alone.
+void hold_ticks(int hold);
+
 /* Pitch, volume and cells (player2). */
 int note2period(int note, int c2spd);
 int period2pitch(int period);

@@ -15,6 +15,7 @@ import tempfile
 import time
 
 WAIT_LIMIT = 90.0  # seconds for anything to happen
+PRESS_LIMIT = 30.0  # seconds for a button to show a press before the press is made again
 POLL = 0.1
 
 DATAFILES = ("tarv2.dat", "graphics.dat", "sounds.dat")
@@ -309,10 +310,10 @@ class Session:
             return changed
         wait_until(moving, what)
 
-    def wait_screen_change(self, x, y, before, what):
+    def wait_screen_change(self, x, y, before, what, limit=WAIT_LIMIT):
         """Waits until the window's pixel at (x, y) differs from `before` (an RGB triple)."""
         return wait_until(lambda: (lambda img: img if img and img.pixel(x, y) != before else None)(
-            self.capture()), what)
+            self.capture()), what, limit)
 
     def save_picture(self, path):
         """Writes the game's window as it is on the screen now to `path`, in the format that
@@ -341,7 +342,15 @@ class Session:
         before = self.capture().pixel(x1, y1)
         self.move((x1 + x2) // 2, (y1 + y2) // 2)
         self.mouse("mousedown")
-        pressed = self.wait_screen_change(x1, y1, before, "the button at %s drawn pressed" % (box,))
+        what = "the button at %s drawn pressed" % (box,)
+        try:
+            pressed = self.wait_screen_change(x1, y1, before, what, PRESS_LIMIT)
+        except Failure:
+            # A screen answers a press within milliseconds; one unseen for this long was lost on
+            # its way (seen rarely on a loaded machine while the theme plays): press again.
+            self.mouse("mouseup")
+            self.mouse("mousedown")
+            pressed = self.wait_screen_change(x1, y1, before, what)
         self.mouse("mouseup")
         # Only once the release is served (the button drawn up, or the screen gone on) may the
         # pointer move on: a move that arrives with the release makes it a release outside.
