@@ -2,10 +2,10 @@
 // sampled instruments, packed patterns; also an S3M image stored inside an Unreal music package.
 #include "load_s3m.h"
 
-#include "error.h"
 #include "file_cursor.h"
 #include "load_failure.h"
 #include "load_mod.h"
+#include "module_title.h"
 #include "s3m_channels.h"
 #include "unreal_package.h"
 
@@ -302,13 +302,5 @@ int detect_unreal_s3m(const char *filename) {
 int get_s3m_info(const char *filename, int start_offset, TRMOD_INFO *info) {
     info->type = start_offset == 0 ? 3 : 7;
     std::strcpy(info->type_name, start_offset == 0 ? "S3M" : "Unreal S3M (UMX)");
-    PACKFILE *f = trmod_fopen(filename, "rb");
-    if (!f) {
-        trmod_set_error("Unable to open %s", filename);
-        return -1;
-    }
-    trmod_skip(f, start_offset);
-    trmod_fread(info->name, NAME_SIZE, f);
-    trmod_fclose(f);
-    return 1;
+    return read_module_title(filename, start_offset, info->name, NAME_SIZE);
 }

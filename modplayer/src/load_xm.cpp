@@ -6,6 +6,7 @@
 #include "file_cursor.h"
 #include "load_failure.h"
 #include "load_mod.h"
+#include "module_title.h"
 #include "unreal_package.h"
 #include "xm_samples.h"
 
@@ -287,13 +288,5 @@ int detect_unreal_xm(const char *filename) {
 int get_xm_info(const char *filename, int start_offset, TRMOD_INFO *info) {
     info->type = start_offset == 0 ? 4 : 8;
     std::strcpy(info->type_name, start_offset == 0 ? "XM" : "Unreal XM (UMX)");
-    PACKFILE *f = trmod_fopen(filename, "rb");
-    if (!f) {
-        trmod_set_error("Unable to open %s", filename);
-        return -1;
-    }
-    trmod_skip(f, static_cast<long>(start_offset) + H_NAME);
-    trmod_fread(info->name, NAME_SIZE, f);
-    trmod_fclose(f);
-    return 1;
+    return read_module_title(filename, static_cast<long>(start_offset) + H_NAME, info->name, NAME_SIZE);
 }

@@ -45,6 +45,14 @@ void parse_s3m_portamento(int ch, int p, int sign) {
     c.s3m_porta_on = -1;
 }
 
+// The S3M slides move a value and its value of this tick: by the fine step on the first tick of
+// the row, by the normal step on the others.
+void slide(int &value, int &temp_value, int first_tick_step, int later_step) {
+    const int step = mi.tick == 0 ? first_tick_step : later_step;
+    value += step;
+    temp_value += step;
+}
+
 // The retrigger's volume change by its code 0..15.
 int retrigger_volume(int volume, int code) {
     static constexpr int STEPS[8] = {0, 1, 2, 4, 8, 16, 0, 0};
@@ -90,9 +98,7 @@ void parse_s3m_volume_slide(int ch, int p) {
 
 void do_s3m_volume_slide(int ch) {
     CHANNEL_INFO &c = ci[ch];
-    const int step = mi.tick == 0 ? c.s3m_fine_volume_slide : c.s3m_volume_slide;
-    c.volume += step;
-    c.temp_volume += step;
+    slide(c.volume, c.temp_volume, c.s3m_fine_volume_slide, c.s3m_volume_slide);
 }
 
 void parse_s3m_portamento_up(int ch, int p) {
@@ -105,9 +111,7 @@ void parse_s3m_portamento_down(int ch, int p) {
 
 void do_s3m_portamento(int ch) {
     CHANNEL_INFO &c = ci[ch];
-    const int step = mi.tick == 0 ? c.s3m_fine_porta : c.s3m_porta;
-    c.period += step;
-    c.temp_period += step;
+    slide(c.period, c.temp_period, c.s3m_fine_porta, c.s3m_porta);
 }
 
 void parse_tremor(int ch, int p) {
