@@ -358,6 +358,29 @@ TEST(LoadS3m, PointersAndLengthsBeyondTheFileStayInside) {
     expect_safe(*j, "pointers beyond the file");
 }
 
+TEST(LoadS3m, ZeroParapointersStandForPartsTheFileLacks) {
+    S3mSpec spec;
+    // Read from offset 0, the header would pass for a sample record ("SCRS" in the unused
+    // channel settings 12 to 15) and, from offset 2, for a pattern with a note.
+    spec.title = std::string("\x01\x00\x20\x40\x01", 5) + std::string(11, '\0') + "\x0A"; // length 10
+    spec.channel_settings[12] = 'S';
+    spec.channel_settings[13] = 'C';
+    spec.channel_settings[14] = 'R';
+    spec.channel_settings[15] = 'S';
+    spec.samples = {looping_s3m_sample(), looping_s3m_sample()};
+    std::vector<std::uint8_t> bytes = spec.bytes();
+    bytes[spec.instrument_pointer_at(0)] = bytes[spec.instrument_pointer_at(0) + 1] = 0;
+    bytes[spec.pattern_pointer_at(0)] = bytes[spec.pattern_pointer_at(0) + 1] = 0;
+    TempFile file(bytes, ".s3m");
+    Module j(load_mod(file.path()));
+    ASSERT_TRUE(j) << trmod_error;
+    EXPECT_EQ(j->s[0].len, 0u);
+    EXPECT_EQ(j->si[0].volume, 0);
+    EXPECT_EQ(j->s[1].len, 32u);
+    EXPECT_EQ(j->pi[0].ni[0].note, 0);
+    EXPECT_EQ(j->pi[0].ni[0].sample_no, 0);
+}
+
 TEST(LoadS3m, PatternsCutShortOrMissing) {
     S3mSpec spec;
     spec.orders = {0, 1, 2, 5}; // pattern 5 is not in the file
