@@ -1,6 +1,13 @@
 #include "file_cursor.h"
 
+#include <algorithm>
 #include <cstring>
+
+namespace {
+
+constexpr unsigned long long READ_CHUNK = 1 << 16;
+
+} // namespace
 
 bool FileCursor::seek(long long offset) {
     if (!f_) return false;
@@ -19,4 +26,18 @@ long FileCursor::read(void *p, long n) {
     const long got = f_ ? trmod_fread(p, n, f_) : 0;
     pos_ += n;
     return got < 0 ? 0 : got;
+}
+
+std::vector<unsigned char> FileCursor::read_up_to(long long offset, unsigned long long n) {
+    std::vector<unsigned char> raw;
+    if (!seek(offset)) return raw;
+    while (raw.size() < n) {
+        const long chunk = static_cast<long>(std::min<unsigned long long>(READ_CHUNK, n - raw.size()));
+        const std::size_t at = raw.size();
+        raw.resize(at + chunk);
+        const long got = read(raw.data() + at, chunk);
+        raw.resize(at + got);
+        if (got < chunk) break;
+    }
+    return raw;
 }

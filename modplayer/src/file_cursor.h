@@ -5,6 +5,8 @@
 
 #include "file_io.h"
 
+#include <vector>
+
 class FileCursor {
   public:
     explicit FileCursor(const char *filename) : name_(filename), f_(trmod_fopen(filename, "rb")) {}
@@ -20,6 +22,9 @@ class FileCursor {
     bool seek(long long offset);
     // Reads n bytes; those past the end of the file read as zeros. Returns the bytes the file held.
     long read(void *p, long n);
+    // Up to n bytes from offset on, as many as the file holds: a count beyond the file (a damaged
+    // header) never makes the caller allocate more than the file has.
+    std::vector<unsigned char> read_up_to(long long offset, unsigned long long n);
     // Accounts for bytes that a caller took from file() directly.
     void advance(long n) { pos_ += n; }
 

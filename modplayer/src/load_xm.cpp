@@ -4,7 +4,10 @@
 
 #include "error.h"
 #include "file_cursor.h"
+#include "load_failure.h"
 #include "load_mod.h"
+#include "module_title.h"
+#include "unreal_package.h"
 #include "xm_samples.h"
 
 #include <algorithm>
@@ -54,8 +57,6 @@ constexpr int INSTRUMENT_HEADER_SIZE = 241;
 // An instrument whose header ends within the sample count has no samples.
 constexpr int SHORTEST_INSTRUMENT_WITH_SAMPLES = 30;
 constexpr int ENVELOPE_POINTS = 12;
-constexpr unsigned char UNREAL_SIGNATURE[4] = {0xC1, 0x83, 0x2A, 0x9E};
-constexpr int UNREAL_WINDOWS = 500;
 constexpr const char XM_ID[] = "Extended Module: ";
 
 int le16(const unsigned char *p) {
@@ -72,28 +73,15 @@ template <typename T> T *allocate(long long count) {
     return static_cast<T *>(trmod_calloc(static_cast<size_t>(std::max(1LL, count)) * sizeof(T)));
 }
 
-struct Loading {
-    const char *filename;
-    TRMOD *j = nullptr;
+// A failure releases the partial module; the cursor closes the file.
+struct Loading : LoadFailure {
     FileCursor cursor;
     XMWAV *waves = nullptr;
     int no_wave = 0;
     long long position = 0; // where the next pattern or instrument begins
 
-    explicit Loading(const char *name) : filename(name), cursor(name) {}
+    explicit Loading(const char *name) : LoadFailure(name), cursor(name) {}
     ~Loading() { std::free(waves); }
-
-    // Reports a failure, releases the partial module; the cursor closes the file.
-    TRMOD *fail(const char *message) {
-        trmod_set_error("%s", message);
-        destroy_mod(j);
-        return nullptr;
-    }
-    TRMOD *unable_to_open() {
-        trmod_set_error("Unable to open %s", filename);
-        destroy_mod(j);
-        return nullptr;
-    }
 };
 
 void read_header(const unsigned char *h, TRMOD &j) {
@@ -294,39 +282,11 @@ int detect_xm(const char *filename) {
 }
 
 int detect_unreal_xm(const char *filename) {
-    PACKFILE *f = trmod_fopen(filename, "rb");
-    if (!f) return 0;
-    unsigned char signature[4] = {};
-    int result = -1;
-    if (trmod_fread(signature, 4, f) == 4 && std::memcmp(signature, UNREAL_SIGNATURE, 4) == 0) {
-        // A window of the text's size slides one byte at a time over offsets 4 to 503.
-        unsigned char window[ID_SIZE] = {};
-        bool full = trmod_fread(window, ID_SIZE, f) == ID_SIZE;
-        for (int w = 0; full && w < UNREAL_WINDOWS; ++w) {
-            if (is_xm_id(window)) {
-                result = 4 + w;
-                break;
-            }
-            std::memmove(window, window + 1, ID_SIZE - 1);
-            const int next = trmod_getc(f);
-            full = next != EOF;
-            window[ID_SIZE - 1] = static_cast<unsigned char>(next);
-        }
-    }
-    trmod_fclose(f);
-    return result;
+    return find_unreal_image(filename, XM_ID, ID_SIZE, 0);
 }
 
 int get_xm_info(const char *filename, int start_offset, TRMOD_INFO *info) {
     info->type = start_offset == 0 ? 4 : 8;
     std::strcpy(info->type_name, start_offset == 0 ? "XM" : "Unreal XM (UMX)");
-    PACKFILE *f = trmod_fopen(filename, "rb");
-    if (!f) {
-        trmod_set_error("Unable to open %s", filename);
-        return -1;
-    }
-    trmod_skip(f, static_cast<long>(start_offset) + H_NAME);
-    trmod_fread(info->name, NAME_SIZE, f);
-    trmod_fclose(f);
-    return 1;
+    return read_module_title(filename, static_cast<long>(start_offset) + H_NAME, info->name, NAME_SIZE);
 }

@@ -4,6 +4,7 @@
 #include "error.h"
 #include "file_io.h"
 #include "load_mod.h"
+#include "load_s3m.h"
 #include "load_xm.h"
 #include "player.h"
 #include "trmod_backend.h"
@@ -156,8 +157,10 @@ void remove_mod(void) {
 TRMOD *load_mod(const char *filename) {
     // Formats are tried in a fixed order; the 15-sample MOD has no signature and comes last.
     if (detect_xm(filename) == 1) return load_xm(filename, 0);
+    if (detect_s3m(filename) == 1) return load_s3m(filename, 0);
     if (detect_m31(filename) == 1) return load_m(filename, 31);
     if (const int at = detect_unreal_xm(filename); at > 0) return load_xm(filename, at);
+    if (const int at = detect_unreal_s3m(filename); at > 0) return load_s3m(filename, at);
     if (enable_m15 == -1 && detect_m15(filename) == 1) return load_m(filename, 15);
     trmod_set_error("Unsupported MOD type or unable to open file");
     return nullptr;
@@ -166,8 +169,10 @@ TRMOD *load_mod(const char *filename) {
 int get_mod_info(const char *filename, TRMOD_INFO *info) {
     if (!info) return -1;
     if (detect_xm(filename) == 1) return get_xm_info(filename, 0, info);
+    if (detect_s3m(filename) == 1) return get_s3m_info(filename, 0, info);
     if (detect_m31(filename) == 1) return get_m_info(filename, 31, info);
     if (const int at = detect_unreal_xm(filename); at > 0) return get_xm_info(filename, at, info);
+    if (const int at = detect_unreal_s3m(filename); at > 0) return get_s3m_info(filename, at, info);
     if (enable_m15 == -1 && detect_m15(filename) == 1) return get_m_info(filename, 15, info);
     trmod_set_error("Unsupported MOD type or unable to open file");
     return -1;

@@ -19,27 +19,10 @@ constexpr int SH_TYPE = 14;     // bits 0-1 loop kind, bit 4 16-bit data
 constexpr int SH_PAN = 15;
 constexpr int SH_RELATIVE_NOTE = 16; // signed
 constexpr int TYPE_16_BIT = 0x10;
-constexpr long READ_CHUNK = 1 << 16;
 
 unsigned long le32(const unsigned char *p) {
     return static_cast<unsigned long>(p[0]) | (static_cast<unsigned long>(p[1]) << 8) |
            (static_cast<unsigned long>(p[2]) << 16) | (static_cast<unsigned long>(p[3]) << 24);
-}
-
-// The stored bytes of a sample, as many as the file holds: a length beyond the file is cut to
-// what the file holds, so a damaged header cannot make the loader allocate more than the file.
-std::vector<unsigned char> read_data(FileCursor &cursor, const XMWAV &w) {
-    std::vector<unsigned char> raw;
-    if (!cursor.seek(w.offset)) return raw;
-    while (raw.size() < w.length) {
-        const long chunk = static_cast<long>(std::min<unsigned long>(READ_CHUNK, w.length - raw.size()));
-        const std::size_t at = raw.size();
-        raw.resize(at + chunk);
-        const long got = cursor.read(raw.data() + at, chunk);
-        raw.resize(at + got);
-        if (got < chunk) break;
-    }
-    return raw;
 }
 
 void set_allegro_fields(SAMPLE &spl) {
@@ -81,7 +64,8 @@ void decode_xm_delta16(const unsigned char *in, long n, unsigned char *out) {
 }
 
 bool load_xm_sample(FileCursor &cursor, const XMWAV &w, SAMPLE_INFO &info, SAMPLE &spl) {
-    const std::vector<unsigned char> raw = read_data(cursor, w);
+    // A length beyond the file is cut to what the file holds.
+    const std::vector<unsigned char> raw = cursor.read_up_to(w.offset, w.length);
     const bool wide = (w.type & TYPE_16_BIT) != 0;
     // Lengths and loop points of 16-bit data count bytes in the file and frames in memory.
     const int shift = wide ? 1 : 0;

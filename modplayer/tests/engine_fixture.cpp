@@ -27,7 +27,16 @@ void Engine::play(const ModSpec &spec, int loop, int voices) {
 }
 
 void Engine::play(const XmSpec &spec, int loop, int voices) {
-    TempFile file(spec.bytes(), ".xm");
+    load_and_start(spec.bytes(), ".xm", loop, voices);
+}
+
+void Engine::play(const S3mSpec &spec, int loop, int voices) {
+    load_and_start(spec.bytes(), ".s3m", loop, voices);
+}
+
+void Engine::load_and_start(const std::vector<std::uint8_t> &bytes, const char *suffix, int loop,
+                            int voices) {
+    TempFile file(bytes, suffix);
     module.reset(load_mod(file.path()));
     ASSERT_NE(module, nullptr) << trmod_error;
     start(loop, voices);

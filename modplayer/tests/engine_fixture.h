@@ -6,6 +6,7 @@
 #include "loaded_module.h"
 #include "mod_writer.h"
 #include "recording_backend.h"
+#include "s3m_writer.h"
 #include "xm_writer.h"
 
 #include <gtest/gtest.h>
@@ -33,8 +34,9 @@ class Engine : public ::testing::Test {
 
     // Loads the song, installs `voices` voices and starts it; the calls of start-up are dropped.
     void play(const ModSpec &spec, int loop = 0, int voices = 4);
-    // The same for an XM built in code.
+    // The same for an XM and an S3M built in code.
     void play(const XmSpec &spec, int loop = 0, int voices = 4);
+    void play(const S3mSpec &spec, int loop = 0, int voices = 4);
     // One call of the tick routine; its voice calls.
     std::vector<std::string> tick();
     // Runs `ticks` ticks; for each, the last value that a call starting with `call` gave (for
@@ -44,6 +46,7 @@ class Engine : public ::testing::Test {
     std::vector<int> positions(int ticks);
 
   private:
+    void load_and_start(const std::vector<std::uint8_t> &bytes, const char *suffix, int loop, int voices);
     void start(int loop, int voices);
 };
 

@@ -1,19 +1,28 @@
 // Every way a MOD load can fail: its message, the partial module freed, the file closed.
 #include "alloc_hook.h"
 #include "load_mod.h"
+#include "load_s3m.h"
 #include "load_xm.h"
 #include "loaded_module.h"
 #include "mod_writer.h"
+#include "s3m_writer.h"
 #include "xm_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
+
+int open_descriptors() {
+    int n = 0;
+    for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
 
 // Fails the allocation with this index (0 = the first) and counts them all.
 int fail_at = -1;
@@ -31,13 +40,25 @@ class AllocationFailure : public ::testing::Test {
         trmod_set_allocator(failing_allocator);
     }
     void TearDown() override { trmod_set_allocator(nullptr); }
-};
 
-int open_descriptors() {
-    int n = 0;
-    for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
-    return n;
-}
+    // Fails each allocation of `load` in turn: no module, the expected message, no file left
+    // open. Then lets the next one fail as well and gives the module loaded that way.
+    Module expect_each_failure(const std::function<TRMOD *()> &load,
+                               const std::vector<std::string> &expected) {
+        const int descriptors = open_descriptors();
+        for (int n = 0; n < static_cast<int>(expected.size()); ++n) {
+            allocations = 0;
+            fail_at = n;
+            trmod_error[0] = 0;
+            EXPECT_EQ(load(), nullptr) << n;
+            EXPECT_EQ(trmod_error, expected[n]) << n;
+            EXPECT_EQ(open_descriptors(), descriptors) << "file left open after failure " << n;
+        }
+        allocations = 0;
+        fail_at = static_cast<int>(expected.size());
+        return Module(load());
+    }
+};
 
 TEST_F(AllocationFailure, EachAllocationHasItsMessage) {
     ModSpec spec;
@@ -58,19 +79,8 @@ TEST_F(AllocationFailure, EachAllocationHasItsMessage) {
         "Unable to allocate enough memory for SAMPLE DATA",
     };
     const int descriptors = open_descriptors();
-    for (int n = 0; n < static_cast<int>(expected.size()); ++n) {
-        allocations = 0;
-        fail_at = n;
-        trmod_error[0] = 0;
-        EXPECT_EQ(load_m(file.path(), 31), nullptr) << n;
-        EXPECT_EQ(trmod_error, expected[n]) << n;
-        EXPECT_EQ(open_descriptors(), descriptors) << "file left open after failure " << n;
-    }
-
     // The empty sample's block is the next allocation: its failure is harmless.
-    allocations = 0;
-    fail_at = static_cast<int>(expected.size());
-    Module j(load_m(file.path(), 31));
+    Module j = expect_each_failure([&] { return load_m(file.path(), 31); }, expected);
     ASSERT_TRUE(j) << trmod_error;
     EXPECT_EQ(j->s[1].len, 0u);
     EXPECT_EQ(j->s[0].len, 20u);
@@ -101,23 +111,44 @@ TEST_F(AllocationFailure, EachXmAllocationHasItsMessage) {
         "Unable to allocate enough memory for sample data", // the blank sample
     };
     const int descriptors = open_descriptors();
-    for (int n = 0; n < static_cast<int>(expected.size()); ++n) {
-        allocations = 0;
-        fail_at = n;
-        trmod_error[0] = 0;
-        EXPECT_EQ(load_xm(file.path(), 0), nullptr) << n;
-        EXPECT_EQ(trmod_error, expected[n]) << n;
-        EXPECT_EQ(open_descriptors(), descriptors) << "file left open after failure " << n;
-    }
-    allocations = 0;
-    fail_at = static_cast<int>(expected.size());
-    Module j(load_xm(file.path(), 0));
+    Module j = expect_each_failure([&] { return load_xm(file.path(), 0); }, expected);
     ASSERT_TRUE(j) << trmod_error;
     EXPECT_EQ(j->no_pat, 3);
     EXPECT_EQ(open_descriptors(), descriptors);
     fail_at = -1;
     EXPECT_EQ(load_xm("/nonexistent/a.xm", 0), nullptr);
     EXPECT_STREQ(trmod_error, "Unable to open /nonexistent/a.xm");
+}
+
+TEST_F(AllocationFailure, EachS3mAllocationHasItsMessage) {
+    S3mSpec spec;
+    spec.samples = {looping_s3m_sample(), looping_s3m_sample()};
+    spec.patterns = {S3mPatternSpec{}, S3mPatternSpec{}};
+    spec.orders = {0, 1};
+    TempFile file(spec.bytes(), ".s3m");
+
+    const std::vector<std::string> expected = {
+        "Unable to allocate enough memory for TRMOD structure",
+        "Unable to allocate enough memory for SAMPLE or SAMPLE_INFO", // SAMPLE_INFO
+        "Unable to allocate enough memory for SAMPLE or SAMPLE_INFO", // SAMPLE
+        "Unable to allocate enough memory for parapointer",
+        "Unable to allocate enough memory for data sample", // sample 0
+        "Unable to allocate enough memory for data sample", // sample 1
+        "Unable to allocate enough memory for PATTERN_INFO",
+        "Unable to allocate enough memory for NOTE_INFO", // pattern 0
+        "Unable to allocate enough memory for NOTE_INFO", // pattern 1
+    };
+    const int descriptors = open_descriptors();
+    Module j = expect_each_failure([&] { return load_s3m(file.path(), 0); }, expected);
+    ASSERT_TRUE(j) << trmod_error;
+    EXPECT_EQ(j->no_pat, 2);
+    EXPECT_EQ(open_descriptors(), descriptors);
+    fail_at = -1;
+    EXPECT_EQ(load_s3m("/nonexistent/a.s3m", 0), nullptr);
+    EXPECT_STREQ(trmod_error, "Unable to open /nonexistent/a.s3m");
+    TRMOD_INFO info{};
+    EXPECT_EQ(get_s3m_info("/nonexistent/a.s3m", 0, &info), -1);
+    EXPECT_STREQ(trmod_error, "Unable to open /nonexistent/a.s3m");
 }
 
 TEST(LoadFailure, MessagesWithoutAllocation) {

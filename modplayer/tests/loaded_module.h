@@ -11,16 +11,27 @@ struct ModuleDeleter {
 };
 using Module = std::unique_ptr<TRMOD, ModuleDeleter>;
 
-// Sets enable_m15 for one scope.
-class M15Detection {
+// Sets one of the player's switches for one scope.
+class ScopedSwitch {
   public:
-    explicit M15Detection(int on) : saved_(enable_m15) { enable_m15 = on; }
-    ~M15Detection() { enable_m15 = saved_; }
-    M15Detection(const M15Detection &) = delete;
-    M15Detection &operator=(const M15Detection &) = delete;
+    ScopedSwitch(int &setting, int value) : setting_(setting), saved_(setting) { setting_ = value; }
+    ~ScopedSwitch() { setting_ = saved_; }
+    ScopedSwitch(const ScopedSwitch &) = delete;
+    ScopedSwitch &operator=(const ScopedSwitch &) = delete;
 
   private:
+    int &setting_;
     int saved_;
+};
+
+// 15-sample MOD detection (enable_m15) for one scope.
+struct M15Detection : ScopedSwitch {
+    explicit M15Detection(int on) : ScopedSwitch(enable_m15, on) {}
+};
+
+// Channel counting of the S3M loader (fast_loading) for one scope.
+struct FastLoading : ScopedSwitch {
+    explicit FastLoading(int on) : ScopedSwitch(fast_loading, on) {}
 };
 
 #endif

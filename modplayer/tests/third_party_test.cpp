@@ -101,9 +101,52 @@ const ExpectedXm KNOWN_XMS[] = {
     {"broken/load_xm_invalid_instsize.xm", 3, 2, 1, 1, 1, 1},
 };
 
+struct ExpectedS3m {
+    const char *file;
+    const char *title;
+    int channels, patterns, orders, samples;
+};
+
+// What openmpt123 --info reports for these S3M files, where the player reads them the same way;
+// the peer counts the patterns stored rather than those the orders name, and keeps muted channels
+// and the marker and end entries of the order list, which the player drops.
+const ExpectedS3m KNOWN_S3MS[] = {
+    {"cases/stereo.s3m", "Stereo Samples", 1, 2, 2, 2},
+    {"cases/pattern_jump_mpt_break.s3m", "Bxx + Cxx order", 4, 4, 4, 1},
+    {"cases/pattern_loop_mpt.s3m", "Pattern Loop (MPT 1.16+)", 4, 10, 14, 21},
+    {"cases/pattern_loop_st321_breakjump.s3m", "Loop/jump/break (ST321)", 16, 4, 4, 6},
+    {"cases/s3m_sample_porta.s3m", "S3M sample portamento", 1, 1, 1, 2},
+    {"effects/RetrigSlide.s3m", "Chn1 + Chn2 = Chn3", 3, 1, 1, 3},
+    {"effects/PatternDelays.s3m", "Pattern Delays", 4, 1, 1, 3},
+    // the peer: 8 patterns stored, of which the orders name 6
+    {"cases/pattern_loop_imf.s3m", "Pattern Loop(Imago Orpheus)", 3, 6, 7, 13},
+    // the peer: 4 channels (two of them muted) and orders 0, 254, 255, 1, 0
+    {"cases/test.s3m", "S3M_Test__________________X", 2, 2, 3, 4},
+};
+
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
     return s;
+}
+
+// Every file of the folders with this extension is recognised as `type_name` and loads safely;
+// returns how many there are.
+int expect_every_file_read_as(const std::string &extension, const char *type_name) {
+    int files = 0;
+    for (const char *folder : {"cases", "effects", "broken"}) {
+        for (const auto &entry : fs::directory_iterator(MODULES / folder)) {
+            if (lower(entry.path().extension().string()) != extension) continue;
+            ++files;
+            const std::string path = entry.path().string();
+            TRMOD_INFO info{};
+            EXPECT_EQ(get_mod_info(path.c_str(), &info), 1) << path << ": " << trmod_error;
+            EXPECT_STREQ(info.type_name, type_name) << path;
+            Module j(load_mod(path.c_str()));
+            EXPECT_TRUE(j) << path << ": " << trmod_error;
+            if (j) expect_safe(*j, path);
+        }
+    }
+    return files;
 }
 
 void expect_header(const Expected &e) {
@@ -164,21 +207,29 @@ TEST(ThirdParty, KnownXmsLoadWithThePeersHeaderValues) {
 }
 
 TEST(ThirdParty, EveryXmFileIsReadAsXm) {
-    int files = 0;
-    for (const char *folder : {"cases", "effects", "broken"}) {
-        for (const auto &entry : fs::directory_iterator(MODULES / folder)) {
-            if (lower(entry.path().extension().string()) != ".xm") continue;
-            ++files;
-            const std::string path = entry.path().string();
-            TRMOD_INFO info{};
-            ASSERT_EQ(get_mod_info(path.c_str(), &info), 1) << path << ": " << trmod_error;
-            EXPECT_STREQ(info.type_name, "XM") << path;
-            Module j(load_mod(path.c_str()));
-            ASSERT_TRUE(j) << path << ": " << trmod_error;
-            expect_safe(*j, path);
-        }
+    EXPECT_GT(expect_every_file_read_as(".xm", "XM"), 100);
+}
+
+TEST(ThirdParty, KnownS3msLoadWithThePeersHeaderValues) {
+    for (const ExpectedS3m &e : KNOWN_S3MS) {
+        const std::string path = (MODULES / e.file).string();
+        SCOPED_TRACE(e.file);
+        TRMOD_INFO info{};
+        ASSERT_EQ(get_mod_info(path.c_str(), &info), 1) << trmod_error;
+        EXPECT_STREQ(info.name, e.title);
+        Module j(load_mod(path.c_str()));
+        ASSERT_TRUE(j) << trmod_error;
+        EXPECT_EQ(j->flag, 0);
+        EXPECT_EQ(j->no_chn, e.channels);
+        EXPECT_EQ(j->no_pat, e.patterns);
+        EXPECT_EQ(j->no_trk, e.orders);
+        EXPECT_EQ(j->no_sample, e.samples);
+        expect_safe(*j, e.file);
     }
-    EXPECT_GT(files, 100);
+}
+
+TEST(ThirdParty, EveryS3mFileIsReadAsS3m) {
+    EXPECT_GE(expect_every_file_read_as(".s3m", "S3M"), 40);
 }
 
 TEST(ThirdParty, EveryModFileIsListed) {

@@ -1,24 +1,8 @@
 #include "xm_writer.h"
 
+#include "byte_writer.h"
+
 namespace {
-
-void put8(std::vector<std::uint8_t> &out, int v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-}
-
-void put16(std::vector<std::uint8_t> &out, int v) {
-    put8(out, v);
-    put8(out, v >> 8);
-}
-
-void put32(std::vector<std::uint8_t> &out, unsigned long v) {
-    put16(out, static_cast<int>(v & 0xFFFF));
-    put16(out, static_cast<int>(v >> 16));
-}
-
-void put_text(std::vector<std::uint8_t> &out, const std::string &text, std::size_t width) {
-    for (std::size_t n = 0; n < width; ++n) put8(out, n < text.size() ? text[n] : 0);
-}
 
 // Mask form with only the fields that are set; an empty cell is the mask alone.
 void put_cell(std::vector<std::uint8_t> &out, const XmCellSpec &c) {
