@@ -217,6 +217,9 @@ int get_mod_volume(void);
 void set_mod_speed(int speed);
 void set_mod_pitch(int pitch);
 SAMPLE *get_trmod_sample(TRMOD *j, int sample_no);
+/* Writes the module in the library's own format (TRM); 1, or -1 when the file cannot be written
+ * or the module holds a value the format cannot store. */
+int save_trm(TRMOD *j, const char *filename);
 void register_datafile_trmod(void);
 void *load_trm_datafile(PACKFILE *f, long size);
 void destroy_mod_datafile(void *data);

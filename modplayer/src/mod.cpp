@@ -3,8 +3,10 @@
 
 #include "error.h"
 #include "file_io.h"
+#include "load_it.h"
 #include "load_mod.h"
 #include "load_s3m.h"
+#include "load_trm.h"
 #include "load_xm.h"
 #include "player.h"
 #include "trmod_backend.h"
@@ -156,9 +158,21 @@ void remove_mod(void) {
 
 TRMOD *load_mod(const char *filename) {
     // Formats are tried in a fixed order; the 15-sample MOD has no signature and comes last.
+    if (detect_trm(filename) == 1) {
+        PACKFILE *f = trmod_fopen(filename, "rb");
+        if (!f) {
+            trmod_set_error("Unable to open %s", filename);
+            return nullptr;
+        }
+        TRMOD *j = load_trm(f);
+        trmod_fclose(f);
+        return j;
+    }
+    if (detect_it(filename) == 1) return load_it(filename, 0);
     if (detect_xm(filename) == 1) return load_xm(filename, 0);
     if (detect_s3m(filename) == 1) return load_s3m(filename, 0);
     if (detect_m31(filename) == 1) return load_m(filename, 31);
+    if (const int at = detect_unreal_it(filename); at > 0) return load_it(filename, at);
     if (const int at = detect_unreal_xm(filename); at > 0) return load_xm(filename, at);
     if (const int at = detect_unreal_s3m(filename); at > 0) return load_s3m(filename, at);
     if (enable_m15 == -1 && detect_m15(filename) == 1) return load_m(filename, 15);
@@ -168,9 +182,19 @@ TRMOD *load_mod(const char *filename) {
 
 int get_mod_info(const char *filename, TRMOD_INFO *info) {
     if (!info) return -1;
+    if (detect_trm(filename) == 1) {
+        // A detected file that does not open again simply falls through to the other formats.
+        if (PACKFILE *f = trmod_fopen(filename, "rb")) {
+            const int result = get_trm_info(f, info);
+            trmod_fclose(f);
+            return result;
+        }
+    }
+    if (detect_it(filename) == 1) return get_it_info(filename, 0, info);
     if (detect_xm(filename) == 1) return get_xm_info(filename, 0, info);
     if (detect_s3m(filename) == 1) return get_s3m_info(filename, 0, info);
     if (detect_m31(filename) == 1) return get_m_info(filename, 31, info);
+    if (const int at = detect_unreal_it(filename); at > 0) return get_it_info(filename, at, info);
     if (const int at = detect_unreal_xm(filename); at > 0) return get_xm_info(filename, at, info);
     if (const int at = detect_unreal_s3m(filename); at > 0) return get_s3m_info(filename, at, info);
     if (enable_m15 == -1 && detect_m15(filename) == 1) return get_m_info(filename, 15, info);
@@ -341,9 +365,10 @@ void lock_mod(TRMOD *j) {
 void lock_trmod_mod(void) {}
 
 void *load_trm_datafile(PACKFILE *f, long size) {
-    (void)f;
     (void)size;
-    // The library's own format has no reader yet: the object is refused and Allegro reports it.
-    trmod_set_error("Unsupported MOD type or unable to open file");
-    return nullptr;
+    if (TRMOD *j = load_trm(f)) return j;
+    // Allegro frees parts of the datafile twice when a load hook gives nothing back, so a damaged
+    // object becomes an empty module that plays nothing; trmod_error keeps the reason. Only when
+    // even that cannot be allocated is there nothing to give.
+    return trmod_calloc(sizeof(TRMOD));
 }

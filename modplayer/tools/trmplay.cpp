@@ -16,6 +16,7 @@ const char USAGE[] =
     "       trmplay --render OUT.wav [--max-seconds N] FILE\n"
     "       trmplay --trace [--max-seconds N] FILE\n"
     "       trmplay --info FILE\n"
+    "       trmplay --convert OUT.trm FILE\n"
     "       trmplay --help\n"
     "\n"
     "  FILE               play the song once through the sound card, with a status line\n"
@@ -37,13 +38,18 @@ const char USAGE[] =
     "                     song that jumps backwards never ends.\n"
     "  --info FILE        print what the player reads from a module, one \"key: value\" line\n"
     "                     each: format, title, channels, patterns, orders, samples, instruments.\n"
+    "                     Formats that are recognised but not played (IT, plain or in an Unreal\n"
+    "                     package) give their format and title, then the refusal on standard\n"
+    "                     error and exit status 1.\n"
+    "  --convert OUT.trm  write the module in TRMOD's own format (TRM), which plays exactly\n"
+    "                     like the original; print \"converted: OUT.trm\".\n"
     "  --help             print this text.\n"
     "\n"
     "FILE may name an object inside an Allegro datafile: \"music.dat#SONG\".\n"
     "Old 15-sample MOD files, which carry no signature, are recognised too.\n"
     "A file that is not a module is reported on standard error, with exit status 1.\n";
 
-enum class Mode { play, render, trace, info };
+enum class Mode { play, render, trace, info, convert };
 
 struct Options {
     Mode mode = Mode::play;
@@ -65,6 +71,9 @@ bool parse(int argc, char **argv, Options &o) {
         const bool has_value = n + 1 < argc;
         if (arg == "--render" && has_value && o.mode == Mode::play) {
             o.mode = Mode::render;
+            o.out = argv[++n];
+        } else if (arg == "--convert" && has_value && o.mode == Mode::play) {
+            o.mode = Mode::convert;
             o.out = argv[++n];
         } else if (arg == "--trace" && o.mode == Mode::play) {
             o.mode = Mode::trace;
@@ -88,7 +97,8 @@ void print_title(const TRMOD_INFO &info) {
     std::printf("title: %.*s\n", static_cast<int>(strnlen(info.name, sizeof info.name)), info.name);
 }
 
-int print_info(const char *filename, TRMOD *module) {
+// The format and title of a file the player recognises, whether or not it plays it.
+int print_format(const char *filename) {
     TRMOD_INFO info{};
     if (get_mod_info(filename, &info) != 1) {
         std::fprintf(stderr, "trmplay: %s\n", trmod_error);
@@ -97,11 +107,24 @@ int print_info(const char *filename, TRMOD *module) {
     std::printf("format: %.*s\n", static_cast<int>(strnlen(info.type_name, sizeof info.type_name)),
                 info.type_name);
     print_title(info);
+    std::fflush(stdout);
+    return 0;
+}
+
+void print_counts(const TRMOD *module) {
     std::printf("channels: %d\n", module->no_chn);
     std::printf("patterns: %d\n", module->no_pat);
     std::printf("orders: %d\n", module->no_trk);
     std::printf("samples: %d\n", module->no_sample);
     std::printf("instruments: %d\n", module->no_instrument);
+}
+
+int convert(TRMOD *module, const char *out_path) {
+    if (save_trm(module, out_path) != 1) {
+        std::fprintf(stderr, "trmplay: %s\n", trmod_error);
+        return 1;
+    }
+    std::printf("converted: %s\n", out_path);
     return 0;
 }
 
@@ -120,6 +143,7 @@ int run(const Options &o) {
     }
     // Someone who names an old file wants it read, signature or not.
     enable_m15 = -1;
+    if (o.mode == Mode::info && print_format(o.file) != 0) return 1;
     TRMOD *module = load_mod(o.file);
     if (!module) {
         std::fprintf(stderr, "trmplay: %s\n", trmod_error);
@@ -128,7 +152,10 @@ int run(const Options &o) {
     int status = 0;
     switch (o.mode) {
     case Mode::info:
-        status = print_info(o.file, module);
+        print_counts(module);
+        break;
+    case Mode::convert:
+        status = convert(module, o.out);
         break;
     case Mode::render:
         status = render_to_wav(module, o.out, o.max_seconds);
