@@ -207,9 +207,12 @@ TRMOD *load_trm(PACKFILE *f) {
     for (int c = 0; c < j.no_chn; ++c) j.panning[c] = byte(f);
     for (int t = 0; t < j.no_trk; ++t) j.pat_table[t] = byte(f);
 
-    j.ii = allocate<INSTRUMENT_INFO>(j.no_instrument);
-    if (!j.ii) return l.fail("Unable to allocate enough memory for INSTRUMENT_INFO");
-    for (int i = 0; i < j.no_instrument; ++i) read_instrument(f, j.ii[i]);
+    // Modules without instruments have no table of them, as from the other loaders.
+    if (j.no_instrument > 0) {
+        j.ii = allocate<INSTRUMENT_INFO>(j.no_instrument);
+        if (!j.ii) return l.fail("Unable to allocate enough memory for INSTRUMENT_INFO");
+        for (int i = 0; i < j.no_instrument; ++i) read_instrument(f, j.ii[i]);
+    }
 
     j.s = allocate<SAMPLE>(j.no_sample);
     j.si = allocate<SAMPLE_INFO>(j.no_sample);

@@ -1,5 +1,6 @@
 #include "engine_fixture.h"
 
+#include "trm_round_trip.h"
 #include "trmod.h"
 
 #include <cstdlib>
@@ -43,6 +44,9 @@ void Engine::load_and_start(const std::vector<std::uint8_t> &bytes, const char *
 }
 
 void Engine::start(int loop, int voices) {
+    // Every module that the player's tests build plays alike after a trip through TRM.
+    constexpr int ROUND_TRIP_TICKS = 600;
+    expect_plays_alike_through_trm(module.get(), loop, voices, ROUND_TRIP_TICKS, "the test's module");
     // A fresh recorder hands out voices from 0 again after a remove_mod.
     recorder = Recorder{};
     ASSERT_EQ(install_mod(voices), 1);

@@ -1,6 +1,7 @@
 // The MOD loader: signatures, header conversions, patterns, samples, detection and failures.
 #include "datafile_writer.h"
 #include "load_mod.h"
+#include "loader_fixtures.h"
 #include "loaded_module.h"
 #include "mod_writer.h"
 #include "module_checks.h"
@@ -115,56 +116,13 @@ TEST(DetectM31, FailsOnFilesWithoutRoomForASignature) {
 // --- header ---
 
 // Every string at its full width, so a cut would show.
-ModSpec full_header_spec() {
-    ModSpec spec;
-    spec.title = "ABCDEFGHIJKLMNOPQRST";
-    spec.samples = {
-        {"0123456789012345678901", 4, 0x05, 48, 1, 2, ramp(8)},
-        {"sample two is 22 chars", 2, 0x0F, 64, 0, 1, ramp(4)},
-    };
-    spec.song_length = 3;
-    spec.restart = 2;
-    spec.orders[0] = 0;
-    spec.orders[1] = 1;
-    spec.orders[2] = 0;
-    spec.patterns = 2;
-    return spec;
-}
-
-void verify_full_header(const TRMOD &j) {
-    EXPECT_EQ(std::string(j.name, 20), "ABCDEFGHIJKLMNOPQRST");
-    for (int n = 20; n < 32; ++n) EXPECT_EQ(j.name[n], 0) << n;
-    EXPECT_EQ(j.no_sample, 31);
-    EXPECT_EQ(j.no_instrument, 0);
-    EXPECT_EQ(j.ii, nullptr);
-    EXPECT_EQ(j.flag, 0);
-    EXPECT_EQ(j.tempo, 6);
-    EXPECT_EQ(j.bpm, 125);
-    EXPECT_EQ(j.global_volume, 64);
-    EXPECT_EQ(j.no_trk, 3);
-    EXPECT_EQ(j.restart_pos, 2);
-    EXPECT_EQ(j.no_pat, 2);
-    EXPECT_EQ(j.pat_table[1], 1);
-    for (int c = 0; c < TRMOD_MAX_CHANNELS; ++c)
-        EXPECT_EQ(j.panning[c], (c % 4 == 1 || c % 4 == 2) ? 255 : 0) << c;
-    EXPECT_EQ(j.si[0].c2spd, 8651); // finetune +5
-    EXPECT_EQ(j.si[1].c2spd, 8280); // finetune -1
-    EXPECT_EQ(j.si[0].volume, 48);
-    EXPECT_EQ(j.si[0].transpose, 0);
-    for (int p = 0; p < j.no_pat; ++p) EXPECT_EQ(j.pi[p].no_pos, 64);
-    const SAMPLE &s = j.s[1];
-    EXPECT_EQ(s.bits, 8);
-    EXPECT_EQ(s.stereo, 0);
-    EXPECT_EQ(s.freq, 1000);
-    EXPECT_EQ(s.priority, 192);
-    EXPECT_EQ(s.len, 4u);
-    EXPECT_EQ(s.param, static_cast<unsigned long>(-1));
-}
-
 TEST(LoadM, ReadsTheHeader) {
     Module j = load_spec(full_header_spec(), 31);
     ASSERT_TRUE(j) << trmod_error;
     verify_full_header(*j);
+    // the four-channel pattern of panning repeats over every channel
+    for (int c = j->no_chn; c < TRMOD_MAX_CHANNELS; ++c)
+        EXPECT_EQ(j->panning[c], (c % 4 == 1 || c % 4 == 2) ? 255 : 0) << c;
 }
 
 TEST(LoadM, LoadsThroughADatafileObjectPath) {

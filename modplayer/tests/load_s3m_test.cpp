@@ -1,6 +1,7 @@
 // The S3M loader: header, channel settings and compaction, default panning, orders, cells, effect
 // conversion, samples of every data form, bounds, and the same module inside an Unreal package.
 #include "load_s3m.h"
+#include "loader_fixtures.h"
 #include "loaded_module.h"
 #include "mod_writer.h"
 #include "module_checks.h"
@@ -33,46 +34,12 @@ std::vector<int> pannings(const TRMOD &j) {
 }
 
 TEST(LoadS3m, HeaderSamplesAndTitle) {
-    S3mSpec spec;
-    spec.title = std::string(28, 'T');
-    spec.global_volume = 48;
-    spec.speed = 3;
-    spec.tempo = 150;
-    S3mSampleSpec s = looping_s3m_sample(40);
-    s.c2spd = 0x12345678; // only the low 16 bits count
-    s.loop_start = 4;
-    s.loop_end = 20;
-    spec.samples = {s, looping_s3m_sample()};
-    spec.samples[1].flags = 0;
+    const S3mSpec spec = full_s3m_spec();
     Module j = load(spec);
     ASSERT_TRUE(j) << trmod_error;
-    EXPECT_EQ(std::string(j->name), std::string(28, 'T'));
-    EXPECT_EQ(j->flag, 0);
-    EXPECT_EQ(j->global_volume, 48);
-    EXPECT_EQ(j->tempo, 3);
-    EXPECT_EQ(j->bpm, 150);
-    EXPECT_EQ(j->no_sample, 2);
-    EXPECT_EQ(j->no_instrument, 0);
-    EXPECT_EQ(j->ii, nullptr);
-    EXPECT_EQ(j->si[0].c2spd, 0x5678);
+    verify_full_s3m(*j);
+    // the Allegro sample's rate is the C-2 rate
     EXPECT_EQ(j->s[0].freq, 0x5678);
-    EXPECT_EQ(j->si[0].volume, 40);
-    EXPECT_EQ(j->si[0].transpose, 0);
-    EXPECT_EQ(j->si[0].length, 32);
-    EXPECT_EQ(j->si[0].repoff, 4);
-    EXPECT_EQ(j->si[0].replen, 20);
-    EXPECT_EQ(j->si[0].loop, 1);
-    EXPECT_EQ(j->s[0].bits, 8);
-    EXPECT_EQ(j->s[0].priority, 192);
-    EXPECT_EQ(j->s[0].len, 32u);
-    EXPECT_EQ(j->s[0].loop_start, 4u);
-    EXPECT_EQ(j->s[0].loop_end, 20u);
-    // without the loop flag the whole sample plays once
-    EXPECT_EQ(j->si[1].loop, 0);
-    EXPECT_EQ(j->s[1].loop_start, 0u);
-    EXPECT_EQ(j->s[1].loop_end, 32u);
-    // unsigned data (format 2) is stored as read
-    EXPECT_EQ(static_cast<unsigned char *>(j->s[0].data)[0], 0xC0);
 
     TempFile file(spec.bytes(), ".s3m");
     TRMOD_INFO info{};

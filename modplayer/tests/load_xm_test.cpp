@@ -1,6 +1,7 @@
 // The XM loader: header, orders, packed cells, effect conversion, instruments, samples, and the
 // same module inside an Unreal package.
 #include "load_xm.h"
+#include "loader_fixtures.h"
 #include "loaded_module.h"
 #include "mod_writer.h"
 #include "module_checks.h"
@@ -26,108 +27,6 @@ Module load_sample(const XmSampleSpec &sample) {
     XmSpec spec;
     spec.instruments = {i};
     return load(spec);
-}
-
-XmSampleSpec sample8(const std::vector<int> &values, int volume = 64) {
-    XmSampleSpec s;
-    s.data = delta8(values);
-    s.volume = volume;
-    return s;
-}
-
-// Every header field and string filled to its full width, two patterns, two instruments.
-XmSpec full_module() {
-    XmSpec spec;
-    spec.title = "ABCDEFGHIJKLMNOPQRST";
-    spec.channels = 3;
-    spec.tempo = 4;
-    spec.bpm = 150;
-    spec.restart = 1;
-    spec.orders = {1, 0, 1};
-    spec.patterns = {XmPatternSpec{}, XmPatternSpec{}};
-    spec.patterns[0].rows = 16;
-    spec.patterns[1].rows = 32;
-    spec.patterns[1].cells.push_back({31, 2, {49, 2, 0x30, 0x0F, 0x03}});
-
-    XmInstrumentSpec first;
-    first.name = std::string(22, 'i');
-    first.samples = {sample8({1, 2, 3}, 40), sample8({4, 5}, 50)};
-    first.samples[1].finetune = -16;
-    first.samples[1].relative_note = -12;
-    first.samples[1].pan = 200;
-    first.mapping.fill(1);
-    first.mapping[0] = 0;
-    first.volume = {{{5, 64}, {10, 32}, {20, 0}}, -1, 1, 0, 2, 3};
-    first.pan = {{{0, 0}, {8, 64}}, -1, 0, 0, 1, 5};
-    first.vibrato_type = 1;
-    first.vibrato_sweep = 2;
-    first.vibrato_depth = 3;
-    first.vibrato_rate = 4;
-    first.fadeout = 0x400;
-    XmInstrumentSpec second;
-    second.samples = {sample8({9}, 64)};
-    spec.instruments = {first, second};
-    return spec;
-}
-
-void verify_full_module(const TRMOD &j) {
-    EXPECT_EQ(std::string(j.name, 20), "ABCDEFGHIJKLMNOPQRST");
-    EXPECT_EQ(j.name[20], 0);
-    EXPECT_EQ(j.flag, TRMOD_FLAG_XM | TRMOD_FLAG_LINEAR);
-    EXPECT_EQ(j.no_chn, 3);
-    EXPECT_EQ(j.no_trk, 3);
-    EXPECT_EQ(j.no_pat, 2);
-    EXPECT_EQ(j.restart_pos, 1);
-    EXPECT_EQ(j.tempo, 4);
-    EXPECT_EQ(j.bpm, 150);
-    EXPECT_EQ(j.global_volume, 64);
-    EXPECT_EQ(j.pat_table[0], 1);
-    EXPECT_EQ(j.pat_table[2], 1);
-    EXPECT_EQ(j.pi[0].no_pos, 16);
-    EXPECT_EQ(j.pi[1].no_pos, 32);
-    const NOTE_INFO &cell = j.pi[1].ni[31 * 3 + 2];
-    EXPECT_EQ(cell.note, 49);
-    EXPECT_EQ(cell.sample_no, 2);
-    EXPECT_EQ(cell.volume, 0x30);
-    EXPECT_EQ(cell.command, 15);
-    EXPECT_EQ(cell.extra, 3);
-
-    ASSERT_EQ(j.no_instrument, 2);
-    const INSTRUMENT_INFO &i = j.ii[0];
-    EXPECT_EQ(i.sample_number[0], 0);
-    EXPECT_EQ(i.sample_number[95], 1);
-    EXPECT_EQ(j.ii[1].sample_number[0], 2);
-    // the first point's tick is always 0
-    EXPECT_EQ(i.volenv_x[0], 0);
-    EXPECT_EQ(i.volenv_y[0], 64);
-    EXPECT_EQ(i.volenv_x[2], 20);
-    EXPECT_EQ(i.volenv_points, 3);
-    EXPECT_EQ(i.volenv_sustain_start, 1);
-    EXPECT_EQ(i.volenv_sustain_end, 1);
-    EXPECT_EQ(i.volenv_loop_start, 0);
-    EXPECT_EQ(i.volenv_loop_end, 2);
-    EXPECT_EQ(i.volenv_flag, 3);
-    EXPECT_EQ(i.panenv_y[1], 64);
-    EXPECT_EQ(i.panenv_points, 2);
-    EXPECT_EQ(i.panenv_loop_end, 1);
-    EXPECT_EQ(i.panenv_flag, 5);
-    EXPECT_EQ(i.volume_fadeout, 0x400);
-
-    ASSERT_EQ(j.no_sample, 4);
-    const SAMPLE_INFO &s = j.si[1];
-    EXPECT_EQ(s.length, 2);
-    EXPECT_EQ(s.c2spd, 112);
-    EXPECT_EQ(s.transpose, -12);
-    EXPECT_EQ(s.volume, 50);
-    EXPECT_EQ(s.pan, 200);
-    EXPECT_EQ(s.vibrato_type, 1);
-    EXPECT_EQ(s.vibrato_sweep, 2);
-    EXPECT_EQ(s.vibrato_depth, 3);
-    EXPECT_EQ(s.vibrato_rate, 4);
-    EXPECT_EQ(j.si[2].vibrato_rate, 0);
-    EXPECT_EQ(j.s[0].len, 3u);
-    EXPECT_EQ(static_cast<const unsigned char *>(j.s[2].data)[0], 9 ^ 0x80);
-    expect_safe(j, "full module");
 }
 
 TEST(LoadXm, FullModule) {
