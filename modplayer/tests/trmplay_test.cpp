@@ -166,12 +166,14 @@ TEST(Trmplay, PlayWithoutASoundDeviceSaysSo) {
 TEST(Trmplay, HelpAndUsage) {
     const ToolRun help = trmplay("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char *word : {"--info FILE", "format, title, channels, patterns, orders, samples, instruments",
-                             "15-sample", "exit status 1", "--render OUT.wav", "--trace", "--max-seconds N",
-                             "space pauses", "no sound device"}) {
+    for (const char *word :
+         {"--info FILE", "format, title, channels, patterns, orders, samples, instruments", "15-sample",
+          "exit status 1", "--render OUT.wav", "--trace", "--max-seconds N", "space pauses",
+          "no sound device", "--convert OUT.trm", "IT files", "TRM module"}) {
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     }
-    for (const char *arguments : {"", "--info", "--bogus x", "--info a b"}) {
+    for (const char *arguments :
+         {"", "--info", "--bogus x", "--info a b", "--convert out.trm", "--convert a.trm --info b"}) {
         const ToolRun r = trmplay(arguments);
         EXPECT_EQ(r.status, 2) << arguments;
         EXPECT_NE(r.err.find("Usage: trmplay"), std::string::npos) << arguments;
