@@ -88,6 +88,15 @@ bool setup_fake_sample() {
     return true;
 }
 
+// The module playing, as it stands once no tick is under way: a tick restarting its song clears
+// `of` for a moment and sets it again.
+TRMOD *settled_playing_module() {
+    hold_ticks(1);
+    TRMOD *const playing = of;
+    hold_ticks(0);
+    return playing;
+}
+
 void request_track(int skip_trk) {
     set_forbid(-1);
     mi.skip_pos = 1;
@@ -145,7 +154,7 @@ int install_mod(int max_chn) {
 }
 
 void remove_mod(void) {
-    if (of) stop_mod();
+    stop_mod();
     // Nothing to release before a successful install_mod (and atexit may run us a second time).
     if (mod_init != -1) return;
     trmod_backend->remove_timer(mod_interrupt);
@@ -207,7 +216,7 @@ void play_mod(TRMOD *j, int loop) {
         trmod_set_error("Can't play a TRMOD pointer with null value");
         return;
     }
-    if (of) stop_mod();
+    if (settled_playing_module()) stop_mod();
     mi.flag = j->flag;
 
     const int c2spd = (mi.flag & TRMOD_FLAG_XM) ? 0 : 8363;
@@ -238,7 +247,7 @@ void play_mod(TRMOD *j, int loop) {
 }
 
 void stop_mod(void) {
-    if (!of) return;
+    if (!settled_playing_module()) return;
     set_forbid(-1);
     mi.is_playing = 0;
     mi.trk = 0;
@@ -249,7 +258,7 @@ void stop_mod(void) {
 
 void destroy_mod(TRMOD *j) {
     if (!j) return;
-    if (j == of) stop_mod();
+    if (j == settled_playing_module()) stop_mod();
     // A module from a failed load may lack any piece, or hold fewer of them than its counts say.
     std::free(j->si);
     std::free(j->ii);
