@@ -3,6 +3,7 @@
 #include "loaded_module.h"
 #include "mod_writer.h"
 #include "s3m_writer.h"
+#include "trm_writer.h"
 #include "xm_writer.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,16 @@ TEST(FuzzRegression, S3mWithoutOrdersReadsNoOrderBytes) {
     ASSERT_TRUE(j) << trmod_error;
     EXPECT_EQ(j->no_trk, 0);
     EXPECT_EQ(j->no_sample, 1);
+}
+
+TEST(FuzzRegression, TrmPatternCutShortStopsReadingAtTheEnd) {
+    TrmSpec spec;
+    spec.no_chn = 64;
+    spec.records = {0xFF, 0xFF, 0x81, 0x30}; // 65535 rows, one note, then the file ends
+    const Module j = load_from(spec.bytes(), ".trm");
+    ASSERT_TRUE(j) << trmod_error;
+    ASSERT_EQ(j->pi[0].no_pos, 65535);
+    EXPECT_EQ(j->pi[0].ni[65535 * 64 - 1].note, 0);
 }
 
 } // namespace
