@@ -1,11 +1,15 @@
 # make play   installs what is missing, builds, generates the datafiles, starts the game
 # make test   the same set-up, then every test (end-to-end tests under Xvfb included)
 # make bench  builds in release mode and runs the benchmarks
+# make fuzz   builds the fuzz targets with clang and runs each FUZZ_SECONDS (see scripts/fuzz)
+# make install PREFIX=/usr/local  builds in release mode and installs the library, trmplay and the game
 JOBS ?= $(shell nproc)
 BUILD ?= build
 TEST_BUILD ?= build-test
+PREFIX ?= /usr/local
+FUZZ_SECONDS ?= 180
 
-.PHONY: all setup build play test bench clean
+.PHONY: all setup build play test bench fuzz install clean
 
 all: build
 
@@ -31,5 +35,17 @@ bench: setup
 	cmake --build build-bench -j $(JOBS)
 	cmake --build build-bench --target run-benchmarks
 
+fuzz: setup
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROCKFALL_FUZZ=ON \
+	  -DROCKFALL_TESTS=OFF -DROCKFALL_BENCH=OFF
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_load_mod fuzz_mod_info write_seeds
+	./scripts/fuzz build-fuzz $(FUZZ_SECONDS)
+
+install: setup
+	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DROCKFALL_TESTS=OFF -DROCKFALL_BENCH=OFF \
+	  -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build build-release -j $(JOBS)
+	cmake --install build-release
+
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) build-bench
+	rm -rf $(BUILD) $(TEST_BUILD) build-bench build-release build-fuzz

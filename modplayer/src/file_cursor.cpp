@@ -22,6 +22,8 @@ bool FileCursor::seek(long long offset) {
 }
 
 long FileCursor::read(void *p, long n) {
+    // An empty read may come with a null buffer (the data of an empty vector).
+    if (n <= 0) return 0;
     std::memset(p, 0, n);
     const long got = f_ ? trmod_fread(p, n, f_) : 0;
     pos_ += n;

@@ -1,8 +1,26 @@
 // Byte-order aware reading and writing over Allegro packed files.
 #include "file_io.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
+
+namespace {
+
+// pack_fseek takes an int: a longer skip read from a file would wrap to a negative one, which
+// Allegro does not survive. It goes in steps instead and, like any skip, stops at the file's end.
+int skip_forward(PACKFILE *f, long count) {
+    if (count < 0) return EOF;
+    while (count > 0) {
+        const int step = static_cast<int>(std::min<long>(count, INT_MAX));
+        if (pack_fseek(f, step) != 0) return EOF;
+        count -= step;
+    }
+    return 0;
+}
+
+} // namespace
 
 PACKFILE *trmod_fopen(const char *filename, const char *mode) {
     if (!filename) return nullptr;
@@ -27,11 +45,11 @@ int trmod_fseek(PACKFILE **f, const char *filename, long offset) {
     if (*f) pack_fclose(*f);
     *f = trmod_fopen(filename, "r");
     if (!*f) return EOF;
-    return pack_fseek(*f, offset);
+    return skip_forward(*f, offset);
 }
 
 int trmod_skip(PACKFILE *f, long count) {
-    return pack_fseek(f, count);
+    return skip_forward(f, count);
 }
 
 long trmod_fread(void *p, long n, PACKFILE *f) {

@@ -159,11 +159,14 @@ int plane_value(PACKFILE *f, int plane, bool note_numbers) {
     }
 }
 
-// Values of a run that reaches past the last cell are read and dropped.
+// Values of a run that reaches past the last cell are read and dropped. Where the file ends, the
+// rest of the plane stays zero: reading on would take a pass per missing run, millions for a
+// large pattern.
 void read_plane(PACKFILE *f, NOTE_INFO *cells, long count, int plane, bool note_numbers) {
     long pos = 0;
     while (pos < count) {
         const int control = trmod_getc(f);
+        if (control == EOF) return;
         const int n = control & trm::RUN_COUNT_MASK;
         if (!(control & trm::RUN_HAS_VALUES)) {
             pos += n;

@@ -1,0 +1,68 @@
+// Inputs the fuzzers found harmful, rebuilt with the writers: each must end in a module or a
+// message, with nothing left open.
+#include "loaded_module.h"
+#include "mod_writer.h"
+#include "s3m_writer.h"
+#include "trm_writer.h"
+#include "xm_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+int open_descriptors() {
+    int n = 0;
+    for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
+
+// Loads a module from these bytes and checks that the load left no file open.
+Module load_from(const std::vector<std::uint8_t> &bytes, const char *suffix) {
+    const TempFile file(bytes, suffix);
+    const int descriptors = open_descriptors();
+    Module j(load_mod(file.path()));
+    EXPECT_EQ(open_descriptors(), descriptors);
+    return j;
+}
+
+TEST(FuzzRegression, XmSampleLengthPastTwoGigabytesSkipsToTheEndInsteadOfWrapping) {
+    XmSpec spec;
+    const std::size_t first_instrument = spec.bytes().size(); // instruments follow the patterns
+    spec.instruments = {looping_instrument(), looping_instrument()};
+    std::vector<std::uint8_t> bytes = spec.bytes();
+    // The first instrument's sample claims 0xB3138100 bytes: the second instrument lies far past
+    // the end of the file, a skip that wrapped to a negative one in Allegro's int offset.
+    const std::size_t length = first_instrument + 263;
+    bytes[length] = 0x00;
+    bytes[length + 1] = 0x81;
+    bytes[length + 2] = 0x13;
+    bytes[length + 3] = 0xB3;
+    const Module j = load_from(bytes, ".xm");
+    ASSERT_TRUE(j) << trmod_error;
+    EXPECT_EQ(j->no_instrument, 2);
+    EXPECT_EQ(j->no_sample, 2); // the first instrument's and the blank one: the second reads as zeros
+}
+
+TEST(FuzzRegression, S3mWithoutOrdersReadsNoOrderBytes) {
+    S3mSpec spec;
+    spec.orders = {};
+    spec.samples = {looping_s3m_sample()};
+    const Module j = load_from(spec.bytes(), ".s3m");
+    ASSERT_TRUE(j) << trmod_error;
+    EXPECT_EQ(j->no_trk, 0);
+    EXPECT_EQ(j->no_sample, 1);
+}
+
+TEST(FuzzRegression, TrmPatternCutShortStopsReadingAtTheEnd) {
+    TrmSpec spec;
+    spec.no_chn = 64;
+    spec.records = {0xFF, 0xFF, 0x81, 0x30}; // 65535 rows, one note, then the file ends
+    const Module j = load_from(spec.bytes(), ".trm");
+    ASSERT_TRUE(j) << trmod_error;
+    ASSERT_EQ(j->pi[0].no_pos, 65535);
+    EXPECT_EQ(j->pi[0].ni[65535 * 64 - 1].note, 0);
+}
+
+} // namespace
