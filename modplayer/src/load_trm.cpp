@@ -185,8 +185,15 @@ TRMOD *read_patterns(Loading &l) {
     if (!j.pi) return l.fail("Unable to allocate enough memory for PATTERN_INFO");
     const bool note_numbers = (j.flag & TRMOD_FLAG_XM) != 0;
     for (int p = 0; p < j.no_pat; ++p) {
+        // A file that ends before a pattern's row count holds only the patterns before it; the
+        // rest play as missing ones, instead of each taking the largest pattern there can be.
+        const int rows = trmod_igetw(l.f);
+        if (rows == EOF) {
+            j.no_pat = p;
+            break;
+        }
         PATTERN_INFO &pattern = j.pi[p];
-        pattern.no_pos = word(l.f);
+        pattern.no_pos = rows;
         const long cells = static_cast<long>(pattern.no_pos) * j.no_chn;
         pattern.ni = allocate<NOTE_INFO>(cells);
         if (!pattern.ni) return l.fail("Unable to allocate enough memory for NOTE_INFO");

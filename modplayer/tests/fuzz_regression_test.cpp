@@ -58,11 +58,23 @@ TEST(FuzzRegression, S3mWithoutOrdersReadsNoOrderBytes) {
 TEST(FuzzRegression, TrmPatternCutShortStopsReadingAtTheEnd) {
     TrmSpec spec;
     spec.no_chn = 64;
+    spec.panning.assign(64, 128);
     spec.records = {0xFF, 0xFF, 0x81, 0x30}; // 65535 rows, one note, then the file ends
     const Module j = load_from(spec.bytes(), ".trm");
     ASSERT_TRUE(j) << trmod_error;
     ASSERT_EQ(j->pi[0].no_pos, 65535);
     EXPECT_EQ(j->pi[0].ni[65535 * 64 - 1].note, 0);
+}
+
+TEST(FuzzRegression, TrmEndingBeforeItsPatternsKeepsOnlyThoseItHolds) {
+    TrmSpec spec;
+    spec.no_pat = 32512;
+    spec.records = trm_pattern(
+        2, {trm_zero_plane(2), trm_zero_plane(2), trm_zero_plane(2), trm_zero_plane(2), trm_zero_plane(2)});
+    const Module j = load_from(spec.bytes(), ".trm");
+    ASSERT_TRUE(j) << trmod_error;
+    EXPECT_EQ(j->no_pat, 1);
+    EXPECT_EQ(j->pi[0].no_pos, 2);
 }
 
 } // namespace
