@@ -2,14 +2,16 @@
 # make test   the same set-up, then every test (end-to-end tests under Xvfb included)
 # make bench  builds in release mode and runs the benchmarks
 # make fuzz   builds the fuzz targets with clang and runs each FUZZ_SECONDS (see scripts/fuzz)
+# make soak   builds the game and drives it at random under Xvfb for SOAK_MINUTES (see tests/soak)
 # make install PREFIX=/usr/local  builds in release mode and installs the library, trmplay and the game
 JOBS ?= $(shell nproc)
 BUILD ?= build
 TEST_BUILD ?= build-test
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 180
+SOAK_MINUTES ?= 10
 
-.PHONY: all setup build play test bench fuzz install clean
+.PHONY: all setup build play test bench fuzz soak install clean
 
 all: build
 
@@ -38,8 +40,14 @@ bench: setup
 fuzz: setup
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROCKFALL_FUZZ=ON \
 	  -DROCKFALL_TESTS=OFF -DROCKFALL_BENCH=OFF
-	cmake --build build-fuzz -j $(JOBS) --target fuzz_load_mod fuzz_mod_info write_seeds
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_load_mod fuzz_mod_info write_seeds trmplay
 	./scripts/fuzz build-fuzz $(FUZZ_SECONDS)
+	./scripts/play_corpus build-fuzz/modplayer/trmplay 20 build-fuzz/corpus ../shared/modules
+
+soak: build
+	mkdir -p $(BUILD)/soak
+	cd $(BUILD)/soak && python3 -B $(CURDIR)/tests/soak/soak.py --game $(abspath $(BUILD))/game/rockfall \
+	  --data $(abspath $(BUILD))/data --minutes $(SOAK_MINUTES)
 
 install: setup
 	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DROCKFALL_TESTS=OFF -DROCKFALL_BENCH=OFF \

@@ -115,16 +115,24 @@ bool check_orders(TRMOD &j) {
     return extra;
 }
 
+// The order table names patterns 0 to 255 only: those after them are stepped over unread, so
+// that a small file repeating one header (length 0) cannot ask for thousands of patterns' cells.
 TRMOD *read_patterns(Loading &l, bool extra_pattern) {
     TRMOD &j = *l.j;
+    const int stored = j.no_pat;
+    j.no_pat = std::min(stored, ORDER_COUNT);
     j.pi = allocate<PATTERN_INFO>(j.no_pat + (extra_pattern ? 1 : 0));
     if (!j.pi) return l.fail("Unable to allocate enough memory for PATTERN_INFO");
-    for (int p = 0; p < j.no_pat; ++p) {
+    for (int p = 0; p < stored; ++p) {
         if (!l.cursor.seek(l.position)) return l.unable_to_open();
         unsigned char h[PATTERN_HEADER_SIZE];
         l.cursor.read(h, PATTERN_HEADER_SIZE);
         const long long packed_start = l.position + le32(h);
-        l.position = packed_start + le16(h + P_PACKED_SIZE);
+        const long long next = packed_start + le16(h + P_PACKED_SIZE);
+        // A header that does not move on is read again by every pattern after it.
+        if (p >= j.no_pat && next == l.position) break;
+        l.position = next;
+        if (p >= j.no_pat) continue;
         PATTERN_INFO &pattern = j.pi[p];
         pattern.no_pos = le16(h + P_ROWS);
         const long long cells = static_cast<long long>(pattern.no_pos) * j.no_chn;
@@ -187,6 +195,9 @@ TRMOD *read_instruments(Loading &l) {
         std::array<unsigned char, INSTRUMENT_HEADER_SIZE> h{};
         l.cursor.read(h.data(), 4);
         const long long size = le32(h.data());
+        // A header of size 0 (past the end of the file, say) is read again by every instrument
+        // after it: they all keep their all-zero records.
+        if (size == 0) break;
         l.cursor.read(h.data() + 4, std::clamp<long long>(size - 4, 0, INSTRUMENT_HEADER_SIZE - 4));
         l.position += size;
         const int no_samples = le16(h.data() + I_SAMPLES);

@@ -45,6 +45,22 @@ TEST(FuzzRegression, XmSampleLengthPastTwoGigabytesSkipsToTheEndInsteadOfWrappin
     EXPECT_EQ(j->no_sample, 2); // the first instrument's and the blank one: the second reads as zeros
 }
 
+TEST(FuzzRegression, XmKeepsOnlyThePatternsItsOrdersCanName) {
+    XmSpec spec;
+    spec.pattern_count = 64250;
+    spec.patterns[0].rows = 256;
+    std::vector<std::uint8_t> bytes = spec.bytes();
+    // One empty pattern header of length 0: every pattern after it reads the same header again,
+    // and 64250 of them would ask for more than a gigabyte of cells.
+    const std::size_t header = 60 + spec.header_size;
+    bytes.resize(header + 9);
+    bytes[header] = bytes[header + 7] = bytes[header + 8] = 0;
+    const Module j = load_from(bytes, ".xm");
+    ASSERT_TRUE(j) << trmod_error;
+    EXPECT_EQ(j->no_pat, 256);
+    EXPECT_EQ(j->pi[255].no_pos, 256);
+}
+
 TEST(FuzzRegression, S3mWithoutOrdersReadsNoOrderBytes) {
     S3mSpec spec;
     spec.orders = {};
