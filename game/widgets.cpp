@@ -10,8 +10,15 @@ namespace {
 constexpr int button_font_index = 19; // graphics.dat
 constexpr int click_sample_index = 0; // sounds.dat
 
+// Allegro's input thread moves the pointer before it takes the press that follows the move.
+// Reading the buttons first, a press read here always comes with the place it was made.
 PointerState allegro_pointer() {
-    return PointerState{mouse_x, mouse_y, mouse_b};
+    const int buttons = mouse_b;
+    return PointerState{mouse_x, mouse_y, buttons};
+}
+
+bool inside(const PointerState &p, int x1, int y1, int x2, int y2) {
+    return x1 < p.x && p.x < x2 && y1 < p.y && p.y < y2;
 }
 
 void click_through_allegro() {
@@ -41,8 +48,7 @@ void DrawFrame(int x1, int y1, int x2, int y2, int c1, int c2) {
 }
 
 int mouseinbox(int x1, int y1, int x2, int y2) {
-    const PointerState p = read_pointer();
-    return (x1 < p.x && p.x < x2 && y1 < p.y && p.y < y2) ? TRUE : FALSE;
+    return inside(read_pointer(), x1, y1, x2, y2) ? TRUE : FALSE;
 }
 
 void Dtextout(BITMAP *bmp, FONT *f, const char *s, int x, int y, int colour, int shadow) {
@@ -90,8 +96,10 @@ void Button::DrawButton() {
 }
 
 int Button::Clicked() {
-    if (!mouseinbox(x1, y1, x2, y2)) return FALSE;
-    if (!left_button_held()) return FALSE;
+    // One look at the pointer: a place read before a move and a press read after it would give
+    // this button a press made elsewhere, and hold it until that press is released.
+    const PointerState at_press = read_pointer();
+    if (!(at_press.buttons & 1) || !inside(at_press, x1, y1, x2, y2)) return FALSE;
 
     pressed = TRUE;
     DrawButton();

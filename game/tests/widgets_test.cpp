@@ -317,6 +317,20 @@ TEST_F(WidgetsTest, ClickedFollowsAPressToItsRelease) {
     }
 }
 
+TEST_F(WidgetsTest, APressThatArrivesWithAMoveOutsideIsNotTheButtons) {
+    // One state per read: the pointer leaves the button and presses elsewhere between two reads.
+    ScriptedPointer pointer;
+    pointer.reads_per_state = 1;
+    pointer.states = {in_free, out_held, out_held, out_held, out_free};
+    pointer.corner_x = 100;
+    pointer.corner_y = 100;
+    script = &pointer;
+    Button button("Exit", 100, 100, 200, 150, pressed_colour, up_colour, nullptr);
+    EXPECT_EQ(button.Clicked(), FALSE);
+    EXPECT_EQ(pointer.corner_seen, std::vector<int>{0}) << "the button was drawn pressed";
+    EXPECT_EQ(clicks, 0);
+}
+
 TEST_F(WidgetsTest, AReleaseThatArrivesWithAMoveOutsideIsNoClick) {
     // One state per read: the press is taken, a pass sees the pointer inside, and the next read
     // of the button finds it released with the pointer already moved away.

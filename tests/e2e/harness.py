@@ -348,7 +348,9 @@ class Session:
         except Failure:
             # A screen answers a press within milliseconds; one unseen for this long was lost on
             # its way (seen rarely on a loaded machine while the theme plays): press again.
+            # The release is held a moment: one that arrives with the next press goes unseen.
             self.mouse("mouseup")
+            time.sleep(0.3)
             self.mouse("mousedown")
             pressed = self.wait_screen_change(x1, y1, before, what)
         self.mouse("mouseup")
