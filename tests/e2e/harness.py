@@ -17,6 +17,7 @@ import time
 WAIT_LIMIT = 90.0  # seconds for anything to happen
 PRESS_LIMIT = 30.0  # seconds for a button to show a press before the press is made again
 POLL = 0.1
+CAPTURE_LIMIT = 30.0  # seconds for one picture of the window
 
 DATAFILES = ("tarv2.dat", "graphics.dat", "sounds.dat")
 SCREEN_W, SCREEN_H = 640, 480
@@ -269,8 +270,13 @@ class Session:
 
     def capture(self):
         """The game's window as it is on the screen now."""
-        data = subprocess.run(["import", "-window", self.window, "-depth", "8", "ppm:-"],
-                              env=self.env(), capture_output=True).stdout
+        try:
+            # A window that goes away while it is read (the game exiting) can leave import
+            # waiting for ever.
+            data = subprocess.run(["import", "-window", self.window, "-depth", "8", "ppm:-"],
+                                  env=self.env(), capture_output=True, timeout=CAPTURE_LIMIT).stdout
+        except subprocess.TimeoutExpired:
+            return None
         if not data:
             return None
         try:
@@ -354,9 +360,16 @@ class Session:
             self.mouse("mousedown")
             pressed = self.wait_screen_change(x1, y1, before, what)
         self.mouse("mouseup")
-        # Only once the release is served (the button drawn up, or the screen gone on) may the
-        # pointer move on: a move that arrives with the release makes it a release outside.
-        self.wait_screen_change(x1, y1, pressed.pixel(x1, y1), "the button at %s released" % (box,))
+
+        # Only once the release is served (the button drawn up, the screen gone on or the game
+        # ended by it) may the pointer move on: a move that arrives with the release makes it a
+        # release outside.
+        def released():
+            if self.game.poll() is not None:
+                return True
+            img = self.capture()
+            return img is not None and img.pixel(x1, y1) != pressed.pixel(x1, y1)
+        wait_until(released, "the button at %s released" % (box,))
         return pressed
 
     def request_close(self, window=None):

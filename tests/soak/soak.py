@@ -24,8 +24,8 @@ from harness import SCREEN_H, SCREEN_W, Failure, Session, end_on_sigterm, wait_u
 from front_end_scenarios import (CREDITS, HIGH_SCORES, MUSIC_DOWN, MUSIC_TOGGLE, MUSIC_UP,  # noqa: E402
                                  OPTIONS, OPTIONS_EXIT, PLAY_GAME, PREVIOUS_MENU, SOUND_DOWN, SOUND_TOGGLE,
                                  SOUND_UP, START_GAME, TITLE_EXIT, in_options, in_start_menu, on_title)
-from play_scenarios import (QUESTION_BOX, TABLE_EXIT, TABLE_RESET, alive, click, in_menu, in_play,  # noqa: E402
-                            in_table, lit_pixels, name_entry_shown, settled, tap)
+from play_scenarios import (QUESTION_BOX, STATUS_PANEL_GAP, TABLE_EXIT, TABLE_RESET, alive, click,  # noqa: E402
+                            in_menu, in_play, in_table, lit_pixels, name_entry_shown, tap)
 from scenarios import HSC, read_bytes  # noqa: E402
 
 FAILURE_PICTURE = "soak_failure.png"
@@ -110,7 +110,9 @@ class Driver:
                 again = self.session.capture()
                 return name if again is not None and again.pixels == img.pixels else None
         if in_play(img):
-            return "play"
+            # Play shows its status panel at once; a black border without it is a screen
+            # fading out, where an Escape meant for play would leave a menu.
+            return "play" if lit_pixels(img, STATUS_PANEL_GAP) > 0 else None
         if not in_menu(img):
             return "credits"
         return None
