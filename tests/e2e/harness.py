@@ -353,7 +353,7 @@ class Session:
             pressed = self.wait_screen_change(x1, y1, before, what, PRESS_LIMIT)
         except Failure:
             # A screen answers a press within milliseconds; one unseen for this long was lost on
-            # its way (seen rarely on a loaded machine while the theme plays): press again.
+            # its way: press again.
             # The release is held a moment: one that arrives with the next press goes unseen.
             self.mouse("mouseup")
             time.sleep(0.3)
