@@ -1,6 +1,8 @@
 // Byte-order aware reading and writing over Allegro packed files.
 #include "file_io.h"
 
+#include "byte_order.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -70,11 +72,12 @@ int trmod_putc(int c, PACKFILE *f) {
 
 namespace {
 
-// Reads count bytes in file order into b; false at the first byte that is EOF.
-bool read_bytes(PACKFILE *f, int *b, int count) {
+// Reads count bytes in file order; false at the first byte that is EOF.
+bool read_bytes(PACKFILE *f, unsigned char *b, int count) {
     for (int i = 0; i < count; ++i) {
-        b[i] = pack_getc(f);
-        if (b[i] == EOF) return false;
+        const int c = pack_getc(f);
+        if (c == EOF) return false;
+        b[i] = static_cast<unsigned char>(c);
     }
     return true;
 }
@@ -91,29 +94,23 @@ bool write_intel(PACKFILE *f, unsigned long value, int count) {
 } // namespace
 
 int trmod_mgetw(PACKFILE *f) {
-    int b[2];
-    if (!read_bytes(f, b, 2)) return EOF;
-    return (b[0] << 8) | b[1];
+    unsigned char b[2];
+    return read_bytes(f, b, 2) ? be16(b) : EOF;
 }
 
 int trmod_igetw(PACKFILE *f) {
-    int b[2];
-    if (!read_bytes(f, b, 2)) return EOF;
-    return (b[1] << 8) | b[0];
+    unsigned char b[2];
+    return read_bytes(f, b, 2) ? le16(b) : EOF;
 }
 
 long trmod_mgetl(PACKFILE *f) {
-    int b[4];
-    if (!read_bytes(f, b, 4)) return EOF;
-    const unsigned long v = (static_cast<unsigned long>(b[0]) << 24) | (b[1] << 16) | (b[2] << 8) | b[3];
-    return static_cast<long>(static_cast<int32_t>(v));
+    unsigned char b[4];
+    return read_bytes(f, b, 4) ? static_cast<long>(static_cast<std::int32_t>(be32(b))) : EOF;
 }
 
 long trmod_igetl(PACKFILE *f) {
-    int b[4];
-    if (!read_bytes(f, b, 4)) return EOF;
-    const unsigned long v = (static_cast<unsigned long>(b[3]) << 24) | (b[2] << 16) | (b[1] << 8) | b[0];
-    return static_cast<long>(static_cast<int32_t>(v));
+    unsigned char b[4];
+    return read_bytes(f, b, 4) ? static_cast<long>(static_cast<std::int32_t>(le32(b))) : EOF;
 }
 
 int trmod_iputw(int w, PACKFILE *f) {

@@ -1,9 +1,12 @@
 // Protracker-family MOD files: 31 samples with a signature, or the old 15-sample form.
 #include "load_mod.h"
 
-#include "alloc_hook.h"
+#include "byte_order.h"
 #include "error.h"
-#include "file_io.h"
+#include "load_failure.h"
+#include "module_reader.h"
+#include "module_record.h"
+#include "module_title.h"
 
 #include <algorithm>
 #include <array>
@@ -73,14 +76,6 @@ int find_modtype(const unsigned char *signature) {
     return LAST_MODTYPE;
 }
 
-int be16(const unsigned char *p) {
-    return (p[0] << 8) | p[1];
-}
-
-unsigned long be32(const unsigned char *p) {
-    return (static_cast<unsigned long>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
-}
-
 // A stored length of one word marks an empty sample or an absent loop.
 int words_to_bytes(int words) {
     return words == 1 ? 0 : 2 * words;
@@ -88,12 +83,6 @@ int words_to_bytes(int words) {
 
 int header_size(int no_inst) {
     return TITLE_SIZE + no_inst * SAMPLE_HEADER_SIZE + 2 + ORDER_COUNT + (no_inst == 31 ? SIGNATURE_SIZE : 0);
-}
-
-TRMOD *fail(TRMOD *j, PACKFILE *f) {
-    destroy_mod(j);
-    if (f) trmod_fclose(f);
-    return nullptr;
 }
 
 void read_sample_header(const unsigned char *h, SAMPLE_INFO &si) {
@@ -117,10 +106,9 @@ void decode_cell(unsigned long w, int no_sample, NOTE_INFO &cell) {
 }
 
 // Reads one pattern; a file that ends early leaves the remaining cells empty.
-void read_pattern(PACKFILE *f, int no_chn, int no_sample, PATTERN_INFO &p, unsigned char *buffer) {
+void read_pattern(ModuleReader &in, int no_chn, int no_sample, PATTERN_INFO &p, unsigned char *buffer) {
     const long bytes = static_cast<long>(MOD_ROWS) * no_chn * CELL_SIZE;
-    std::memset(buffer, 0, bytes);
-    trmod_fread(buffer, bytes, f);
+    in.read(buffer, bytes);
     for (int n = 0; n < MOD_ROWS * no_chn; ++n) decode_cell(be32(buffer + n * CELL_SIZE), no_sample, p.ni[n]);
 }
 
@@ -139,144 +127,101 @@ void set_loop(const SAMPLE_INFO &info, int &loop, SAMPLE &spl) {
 }
 
 // Reads one sample's signed bytes into Allegro's unsigned form; missing bytes become silence.
-bool read_sample(PACKFILE *f, SAMPLE_INFO &info, SAMPLE &spl) {
-    spl.bits = 8;
-    spl.stereo = 0;
-    spl.freq = 1000;
-    spl.priority = 192;
+bool read_sample(ModuleReader &in, SAMPLE_INFO &info, SAMPLE &spl) {
+    set_sample_fields(spl);
     spl.len = info.length;
-    spl.param = static_cast<unsigned long>(-1);
     spl.data = trmod_calloc(info.length ? info.length : 1);
     if (!spl.data && info.length) return false;
     set_loop(info, info.loop, spl);
     if (!spl.data) return true;
     auto *data = static_cast<unsigned char *>(spl.data);
-    trmod_fread(data, info.length, f);
+    in.read(data, info.length);
     for (int n = 0; n < info.length; ++n) data[n] ^= 0x80;
     return true;
 }
 
-trmod_allocator current_allocator = nullptr;
-
 } // namespace
-
-void trmod_set_allocator(trmod_allocator allocator) {
-    current_allocator = allocator;
-}
-
-void *trmod_calloc(size_t size) {
-    return current_allocator ? current_allocator(size) : std::calloc(1, size);
-}
-
-int get_mod_no_pat(const int *table, int count) {
-    int highest = 0;
-    for (int n = 0; n < count; ++n) highest = std::max(highest, table[n]);
-    return highest + 1;
-}
 
 TRMOD *load_m(const char *filename, int no_inst) {
     if (no_inst != 15 && no_inst != 31) {
         trmod_set_error("MOD must be 15 or 31 instruments");
         return nullptr;
     }
-    auto *j = static_cast<TRMOD *>(trmod_calloc(sizeof(TRMOD)));
-    if (!j) {
-        trmod_set_error("Unable to allocate enough memory for TRMOD structure");
-        return nullptr;
-    }
-    j->si = static_cast<SAMPLE_INFO *>(trmod_calloc(no_inst * sizeof(SAMPLE_INFO)));
-    if (!j->si) {
-        trmod_set_error("Unable to allocate enough memory for SAMPLE_INFO structure");
-        return fail(j, nullptr);
-    }
-    j->s = static_cast<SAMPLE *>(trmod_calloc(no_inst * sizeof(SAMPLE)));
-    if (!j->s) {
-        trmod_set_error("Unable to allocate enough memory for SAMPLE structure");
-        return fail(j, nullptr);
-    }
-    j->no_sample = no_inst;
-    j->global_volume = 64;
-    j->tempo = 6;
-    j->bpm = 125;
+    LoadFailure l(filename);
+    if (!l.start()) return nullptr;
+    TRMOD &j = *l.j;
+    j.si = allocate<SAMPLE_INFO>(no_inst);
+    if (!j.si) return l.fail("Unable to allocate enough memory for SAMPLE_INFO structure");
+    j.s = allocate<SAMPLE>(no_inst);
+    if (!j.s) return l.fail("Unable to allocate enough memory for SAMPLE structure");
+    j.no_sample = no_inst;
+    j.global_volume = 64;
+    j.tempo = 6;
+    j.bpm = 125;
     // Amiga channel order: left, right, right, left.
-    for (int c = 0; c < TRMOD_MAX_CHANNELS; ++c) j->panning[c] = (c % 4 == 1 || c % 4 == 2) ? 255 : 0;
+    for (int c = 0; c < TRMOD_MAX_CHANNELS; ++c) j.panning[c] = (c % 4 == 1 || c % 4 == 2) ? 255 : 0;
 
-    PACKFILE *f = trmod_fopen(filename, "rb");
-    if (!f) {
-        trmod_set_error("Unable to open %s", filename);
-        return fail(j, nullptr);
-    }
+    ModuleReader in(filename);
+    if (!in.is_open()) return l.unable_to_open();
 
     // A file too short for its header reads as zeros there.
     std::array<unsigned char, SIGNATURE_OFFSET + SIGNATURE_SIZE> header{};
-    trmod_fread(header.data(), header_size(no_inst), f);
-    std::memcpy(j->name, header.data(), TITLE_SIZE);
+    in.read(header.data(), header_size(no_inst));
+    std::memcpy(j.name, header.data(), TITLE_SIZE);
     for (int n = 0; n < no_inst; ++n) {
-        read_sample_header(header.data() + TITLE_SIZE + n * SAMPLE_HEADER_SIZE, j->si[n]);
+        read_sample_header(header.data() + TITLE_SIZE + n * SAMPLE_HEADER_SIZE, j.si[n]);
     }
     const unsigned char *song = header.data() + TITLE_SIZE + no_inst * SAMPLE_HEADER_SIZE;
     // The order table holds 128 positions; a longer song length would play positions it lacks.
-    j->no_trk = std::min<int>(song[0], ORDER_COUNT);
-    j->restart_pos = song[1];
-    for (int n = 0; n < ORDER_COUNT; ++n) j->pat_table[n] = song[2 + n];
-    j->no_pat = get_mod_no_pat(j->pat_table, ORDER_COUNT);
-    j->no_chn = no_inst == 31 ? modtypes[find_modtype(song + 2 + ORDER_COUNT)].no_channel : 4;
+    j.no_trk = std::min<int>(song[0], ORDER_COUNT);
+    j.restart_pos = song[1];
+    for (int n = 0; n < ORDER_COUNT; ++n) j.pat_table[n] = song[2 + n];
+    j.no_pat = get_mod_no_pat(j.pat_table, ORDER_COUNT);
+    j.no_chn = no_inst == 31 ? modtypes[find_modtype(song + 2 + ORDER_COUNT)].no_channel : 4;
 
-    j->pi = static_cast<PATTERN_INFO *>(trmod_calloc(j->no_pat * sizeof(PATTERN_INFO)));
-    if (!j->pi) {
-        trmod_set_error("Unable to allocate enough memory for PATTERN_INFO");
-        return fail(j, f);
-    }
-    for (int p = 0; p < j->no_pat; ++p) {
-        j->pi[p].ni = static_cast<NOTE_INFO *>(trmod_calloc(MOD_ROWS * j->no_chn * sizeof(NOTE_INFO)));
-        if (!j->pi[p].ni) {
-            trmod_set_error("Unable to allocate enough memory for NOTE_INFO");
-            return fail(j, f);
-        }
-        j->pi[p].no_pos = MOD_ROWS;
+    j.pi = allocate<PATTERN_INFO>(j.no_pat);
+    if (!j.pi) return l.fail("Unable to allocate enough memory for PATTERN_INFO");
+    for (int p = 0; p < j.no_pat; ++p) {
+        j.pi[p].ni = allocate<NOTE_INFO>(MOD_ROWS * j.no_chn);
+        if (!j.pi[p].ni) return l.fail("Unable to allocate enough memory for NOTE_INFO");
+        j.pi[p].no_pos = MOD_ROWS;
     }
 
     std::array<unsigned char, MOD_ROWS * TRMOD_MAX_CHANNELS * CELL_SIZE> cells;
-    for (int p = 0; p < j->no_pat; ++p) read_pattern(f, j->no_chn, j->no_sample, j->pi[p], cells.data());
+    for (int p = 0; p < j.no_pat; ++p) read_pattern(in, j.no_chn, j.no_sample, j.pi[p], cells.data());
 
     for (int n = 0; n < no_inst; ++n) {
-        if (!read_sample(f, j->si[n], j->s[n])) {
-            trmod_set_error("Unable to allocate enough memory for SAMPLE DATA");
-            return fail(j, f);
-        }
+        if (!read_sample(in, j.si[n], j.s[n]))
+            return l.fail("Unable to allocate enough memory for SAMPLE DATA");
     }
-    if (j->restart_pos > j->no_trk) j->restart_pos = 0;
-
-    trmod_fclose(f);
-    lock_mod(j);
-    return j;
+    if (j.restart_pos > j.no_trk) j.restart_pos = 0;
+    return l.done();
 }
 
 int detect_m31(const char *filename) {
-    PACKFILE *f = trmod_fopen(filename, "rb");
-    if (!f) return -1;
+    ModuleReader in(filename);
+    if (!in.is_open()) return -1;
     unsigned char signature[SIGNATURE_SIZE];
-    const bool complete =
-        trmod_skip(f, SIGNATURE_OFFSET) == 0 && trmod_fread(signature, SIGNATURE_SIZE, f) == SIGNATURE_SIZE;
-    trmod_fclose(f);
+    in.skip(SIGNATURE_OFFSET);
+    const bool complete = in.read(signature, SIGNATURE_SIZE) == SIGNATURE_SIZE;
     return complete && find_modtype(signature) != LAST_MODTYPE ? 1 : -1;
 }
 
 int detect_m15(const char *filename) {
-    PACKFILE *f = trmod_fopen(filename, "rb");
-    if (!f) return 0;
-    // No signature: every header must hold finetune 0 and a volume of at most 64. Reads are not
-    // checked, so a file that ends right after the last finetune byte still passes (EOF is below 64).
-    int result = trmod_skip(f, TITLE_SIZE) == 0 ? 1 : 0;
-    for (int n = 0; n < 15 && result == 1; ++n) {
-        trmod_skip(f, SH_FINETUNE);
-        const int finetune = trmod_getc(f);
-        const int volume = trmod_getc(f);
-        trmod_skip(f, SAMPLE_HEADER_SIZE - SH_VOLUME - 1);
-        if (finetune != 0 || volume > 64) result = 0;
+    ModuleReader in(filename);
+    if (!in.is_open()) return 0;
+    // No signature: every header must hold finetune 0 and a volume of at most 64. A file that ends
+    // before a finetune byte fails; one that ends right after the last of them still passes.
+    in.skip(TITLE_SIZE);
+    for (int n = 0; n < 15; ++n) {
+        in.skip(SH_FINETUNE);
+        const int finetune = in.byte();
+        const bool missing = in.past_end();
+        const int volume = in.byte();
+        in.skip(SAMPLE_HEADER_SIZE - SH_VOLUME - 1);
+        if (missing || finetune != 0 || volume > 64) return 0;
     }
-    trmod_fclose(f);
-    return result;
+    return 1;
 }
 
 int get_m_info(const char *filename, int no_inst, TRMOD_INFO *info) {
@@ -290,12 +235,5 @@ int get_m_info(const char *filename, int no_inst, TRMOD_INFO *info) {
         trmod_set_error("MOD must have 15 or 31 samples");
         return -1;
     }
-    PACKFILE *f = trmod_fopen(filename, "rb");
-    if (!f) {
-        trmod_set_error("Unable to open %s", filename);
-        return -1;
-    }
-    trmod_fread(info->name, TITLE_SIZE, f);
-    trmod_fclose(f);
-    return 1;
+    return read_module_title(filename, 0, info->name, TITLE_SIZE);
 }

@@ -1,10 +1,8 @@
-// The MOD loader, its detectors and the helpers that every loader shares.
+// The MOD loader and its detectors.
 #ifndef TRMOD_LOAD_MOD_H
 #define TRMOD_LOAD_MOD_H
 
 #include "trmod.h"
-
-#include <stddef.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -17,8 +15,6 @@ TRMOD *load_m(const char *filename, int no_inst);
 int detect_m31(const char *filename);
 int detect_m15(const char *filename);
 int get_m_info(const char *filename, int no_inst, TRMOD_INFO *info);
-int get_mod_no_pat(const int *table, int count);
-void *trmod_calloc(size_t size);
 
 #ifdef __cplusplus
 }

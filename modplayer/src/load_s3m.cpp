@@ -2,9 +2,10 @@
 // sampled instruments, packed patterns; also an S3M image stored inside an Unreal music package.
 #include "load_s3m.h"
 
-#include "file_cursor.h"
+#include "byte_order.h"
 #include "load_failure.h"
-#include "load_mod.h"
+#include "module_reader.h"
+#include "module_record.h"
 #include "module_title.h"
 #include "s3m_channels.h"
 #include "unreal_package.h"
@@ -60,28 +61,14 @@ constexpr int SAMPLED = 1;
 constexpr int FLAG_LOOP = 1;
 constexpr int FLAG_16_BIT = 4;
 
-int le16(const unsigned char *p) {
-    return p[0] | (p[1] << 8);
-}
-
-unsigned long le32(const unsigned char *p) {
-    return static_cast<unsigned long>(p[0]) | (static_cast<unsigned long>(p[1]) << 8) |
-           (static_cast<unsigned long>(p[2]) << 16) | (static_cast<unsigned long>(p[3]) << 24);
-}
-
-template <typename T> T *allocate(long long count) {
-    return static_cast<T *>(trmod_calloc(static_cast<size_t>(std::max(1LL, count)) * sizeof(T)));
-}
-
-// A failure releases the partial module and the parapointers; the cursor closes the file.
+// A failure releases the partial module and the parapointers; the reader closes the file.
 struct Loading : LoadFailure {
-    long long start; // of the S3M image in the file
-    FileCursor cursor;
-    long *parapointer = nullptr; // instruments first, then patterns; byte offsets from the image
+    ModuleReader in;
+    long *parapointer = nullptr; // instruments first, then patterns; byte offsets in the image
     int patterns_in_file = 0;
     bool signed_data = false;
 
-    Loading(const char *name, int start_offset) : LoadFailure(name), start(start_offset), cursor(name) {}
+    Loading(const char *name, int start_offset) : LoadFailure(name), in(name, start_offset) {}
     ~Loading() { std::free(parapointer); }
 };
 
@@ -121,8 +108,8 @@ TRMOD *map_channels(Loading &l) {
         // Only the enabled channels that carry data in some pattern are kept.
         for (int p = 0; p < l.patterns_in_file; ++p) {
             if (pattern_at(l, p) == 0) continue;
-            if (!l.cursor.seek(l.start + pattern_at(l, p) + PATTERN_LENGTH_SIZE)) return l.unable_to_open();
-            l.cursor.advance(S3M_get_num_chn(l.cursor.file()));
+            if (!l.in.seek(pattern_at(l, p) + PATTERN_LENGTH_SIZE)) return l.unable_to_open();
+            S3M_get_num_chn(l.in);
         }
     }
     j.no_chn = 0;
@@ -141,20 +128,6 @@ void set_default_panning(TRMOD &j, bool has_pan_table, const unsigned char *pan_
     }
 }
 
-void make_empty_sample(SAMPLE &spl) {
-    spl.len = 0;
-    spl.loop_start = 0;
-    spl.loop_end = 0;
-}
-
-void set_allegro_fields(SAMPLE &spl, int c2spd) {
-    spl.bits = 8;
-    spl.stereo = 0;
-    spl.freq = c2spd;
-    spl.priority = 192;
-    spl.param = static_cast<unsigned long>(-1);
-}
-
 // Keeps the high byte of 16-bit words, and turns signed data into Allegro's unsigned form.
 void store_frames(const std::vector<unsigned char> &raw, bool wide, bool signed_data, unsigned char *out) {
     const std::size_t frames = wide ? raw.size() / 2 : raw.size();
@@ -166,8 +139,8 @@ void store_frames(const std::vector<unsigned char> &raw, bool wide, bool signed_
 bool read_instrument(Loading &l, long parapointer, SAMPLE_INFO &info, SAMPLE &spl) {
     std::array<unsigned char, INSTRUMENT_SIZE> r{};
     if (parapointer != 0) {
-        l.cursor.seek(l.start + parapointer);
-        l.cursor.read(r.data(), INSTRUMENT_SIZE);
+        l.in.seek(parapointer);
+        l.in.read(r.data(), INSTRUMENT_SIZE);
     }
     if (r[I_TYPE] != SAMPLED) {
         spl.data = trmod_calloc(1);
@@ -175,10 +148,9 @@ bool read_instrument(Loading &l, long parapointer, SAMPLE_INFO &info, SAMPLE &sp
     }
     info.c2spd = static_cast<int>(le32(r.data() + I_C2SPD) & 0xFFFF);
     info.volume = r[I_VOLUME];
-    set_allegro_fields(spl, info.c2spd);
+    set_sample_fields(spl, info.c2spd);
     if (std::memcmp(r.data() + I_ID, SAMPLE_ID, ID_SIZE) != 0) {
         // Not a sample record after all: silent and empty.
-        make_empty_sample(spl);
         spl.data = trmod_calloc(1);
         return spl.data != nullptr;
     }
@@ -187,8 +159,8 @@ bool read_instrument(Loading &l, long parapointer, SAMPLE_INFO &info, SAMPLE &sp
     const long long data = (static_cast<long long>(r[I_DATA]) << 16 | le16(r.data() + I_DATA + 1)) * 16;
     const unsigned long length = le32(r.data() + I_LENGTH);
     // A length beyond the file is cut to what the file holds.
-    const std::vector<unsigned char> raw =
-        l.cursor.read_up_to(l.start + data, static_cast<unsigned long long>(length) << (wide ? 1 : 0));
+    std::vector<unsigned char> raw;
+    if (l.in.seek(data)) raw = l.in.read_up_to(static_cast<unsigned long long>(length) << (wide ? 1 : 0));
     const unsigned long frames = wide ? raw.size() / 2 : raw.size();
     spl.data = trmod_calloc(frames ? frames : 1);
     if (!spl.data) return false;
@@ -218,7 +190,7 @@ TRMOD *read_instruments(Loading &l) {
     for (int i = 0; i < j.no_sample; ++i) {
         if (!read_instrument(l, l.parapointer[i], j.si[i], j.s[i]))
             return l.fail("Unable to allocate enough memory for data sample");
-        if (!l.cursor.is_open()) return l.unable_to_open();
+        if (!l.in.is_open()) return l.unable_to_open();
     }
     return &j;
 }
@@ -235,8 +207,8 @@ TRMOD *read_patterns(Loading &l) {
         if (!pattern.ni) return l.fail("Unable to allocate enough memory for NOTE_INFO");
         // Patterns the order list names but the file lacks stay empty.
         if (p >= l.patterns_in_file || pattern_at(l, p) == 0) continue;
-        if (!l.cursor.seek(l.start + pattern_at(l, p) + PATTERN_LENGTH_SIZE)) return l.unable_to_open();
-        l.cursor.advance(S3M_load_pat(l.cursor.file(), &j, pattern.ni, j.no_chn));
+        if (!l.in.seek(pattern_at(l, p) + PATTERN_LENGTH_SIZE)) return l.unable_to_open();
+        S3M_load_pat(l.in, &j, pattern.ni, j.no_chn);
     }
     return &j;
 }
@@ -249,14 +221,12 @@ bool is_s3m_id(const unsigned char *bytes) {
 
 TRMOD *load_s3m(const char *filename, int start_offset) {
     Loading l(filename, start_offset);
-    if (!l.cursor.is_open()) return l.unable_to_open();
-    l.j = static_cast<TRMOD *>(trmod_calloc(sizeof(TRMOD)));
-    if (!l.j) return l.fail("Unable to allocate enough memory for TRMOD structure");
+    if (!l.in.is_open()) return l.unable_to_open();
+    if (!l.start()) return nullptr;
     TRMOD &j = *l.j;
-    if (!l.cursor.seek(start_offset)) return l.unable_to_open();
 
     std::array<unsigned char, HEADER_SIZE> h{};
-    l.cursor.read(h.data(), HEADER_SIZE);
+    l.in.read(h.data(), HEADER_SIZE);
     read_header(h.data(), j);
     l.patterns_in_file = le16(h.data() + H_PATTERNS);
     l.signed_data = le16(h.data() + H_SAMPLE_FORMAT) == SIGNED_DATA;
@@ -265,34 +235,27 @@ TRMOD *load_s3m(const char *filename, int start_offset) {
     if (!j.si || !j.s) return l.fail("Unable to allocate enough memory for SAMPLE or SAMPLE_INFO");
 
     std::vector<unsigned char> orders(le16(h.data() + H_ORDERS));
-    l.cursor.read(orders.data(), static_cast<long>(orders.size()));
+    l.in.read(orders.data(), static_cast<long>(orders.size()));
     const int parapointers = j.no_sample + l.patterns_in_file;
     l.parapointer = allocate<long>(parapointers);
     if (!l.parapointer) return l.fail("Unable to allocate enough memory for parapointer");
-    for (int n = 0; n < parapointers; ++n) {
-        unsigned char word[2];
-        l.cursor.read(word, 2);
-        l.parapointer[n] = static_cast<long>(le16(word)) * 16;
-    }
+    for (int n = 0; n < parapointers; ++n) l.parapointer[n] = static_cast<long>(l.in.le16()) * 16;
     const bool has_pan_table = h[H_PAN_MARKER] == PAN_MARKER;
     unsigned char pan_table[S3M_CHANNELS] = {};
-    if (has_pan_table) l.cursor.read(pan_table, S3M_CHANNELS);
+    if (has_pan_table) l.in.read(pan_table, S3M_CHANNELS);
 
     if (!read_instruments(l) || !map_channels(l)) return nullptr;
     set_default_panning(j, has_pan_table, pan_table);
     compact_orders(j, orders);
     if (!read_patterns(l)) return nullptr;
-    lock_mod(&j);
-    return &j;
+    return l.done();
 }
 
 int detect_s3m(const char *filename) {
-    PACKFILE *f = trmod_fopen(filename, "rb");
-    if (!f) return 0;
+    ModuleReader in(filename);
+    if (!in.is_open()) return 0;
     unsigned char h[H_ID + ID_SIZE] = {};
-    const long got = trmod_fread(h, sizeof h, f);
-    trmod_fclose(f);
-    return got == static_cast<long>(sizeof h) && is_s3m_id(h + H_ID) ? 1 : -1;
+    return in.read(h, sizeof h) == static_cast<long>(sizeof h) && is_s3m_id(h + H_ID) ? 1 : -1;
 }
 
 int detect_unreal_s3m(const char *filename) {

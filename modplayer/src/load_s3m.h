@@ -22,15 +22,14 @@ int get_s3m_info(const char *filename, int start_offset, TRMOD_INFO *info);
 void convert_s3m_pitch(int *note);
 // Rewrites an S3M effect number (A = 1 .. Z = 26) and parameter into the player's effect codes.
 void convert_s3m_command(int *command, int *extra);
-// Reads one packed pattern and marks the enabled file channels that carry data in it. Returns the
-// number of bytes it took from the file.
-long S3M_get_num_chn(PACKFILE *f);
-// Reads one packed pattern into `cells` (64 rows of `channels` cells) through the channel map.
-// Returns the number of bytes it took from the file.
-long S3M_load_pat(PACKFILE *f, const TRMOD *j, NOTE_INFO *cells, int channels);
-
 #ifdef __cplusplus
 }
+
+class ModuleReader;
+// Reads one packed pattern and marks the enabled file channels that carry data in it.
+void S3M_get_num_chn(ModuleReader &in);
+// Reads one packed pattern into `cells` (64 rows of `channels` cells) through the channel map.
+void S3M_load_pat(ModuleReader &in, const TRMOD *j, NOTE_INFO *cells, int channels);
 #endif
 
 #endif

@@ -2,10 +2,10 @@
 // XM image stored inside an Unreal music package.
 #include "load_xm.h"
 
-#include "error.h"
-#include "file_cursor.h"
+#include "byte_order.h"
 #include "load_failure.h"
-#include "load_mod.h"
+#include "module_reader.h"
+#include "module_record.h"
 #include "module_title.h"
 #include "unreal_package.h"
 #include "xm_samples.h"
@@ -38,6 +38,11 @@ constexpr int P_ROWS = 5;
 constexpr int P_PACKED_SIZE = 7;
 constexpr int PATTERN_HEADER_SIZE = 9;
 constexpr int EXTRA_PATTERN_ROWS = 64;
+// The trackers that write XM make patterns of 256 rows at most: a longer pattern (a damaged file)
+// keeps its first 256 rows, so that a small file cannot ask for gigabytes of cells.
+constexpr int MAX_ROWS = 256;
+// A cell names instruments 1 to 255: those after them could never play and are not read.
+constexpr int MAX_INSTRUMENTS = 255;
 // Instrument header.
 constexpr int I_SAMPLES = 27;
 constexpr int I_MAPPING = 33;
@@ -59,39 +64,25 @@ constexpr int SHORTEST_INSTRUMENT_WITH_SAMPLES = 30;
 constexpr int ENVELOPE_POINTS = 12;
 constexpr const char XM_ID[] = "Extended Module: ";
 
-int le16(const unsigned char *p) {
-    return p[0] | (p[1] << 8);
-}
-
-long long le32(const unsigned char *p) {
-    return static_cast<long long>(static_cast<unsigned long>(p[0]) | (static_cast<unsigned long>(p[1]) << 8) |
-                                  (static_cast<unsigned long>(p[2]) << 16) |
-                                  (static_cast<unsigned long>(p[3]) << 24));
-}
-
-template <typename T> T *allocate(long long count) {
-    return static_cast<T *>(trmod_calloc(static_cast<size_t>(std::max(1LL, count)) * sizeof(T)));
-}
-
-// A failure releases the partial module; the cursor closes the file.
+// A failure releases the partial module and the sample table; the reader closes the file.
 struct Loading : LoadFailure {
-    FileCursor cursor;
+    ModuleReader in;
     XMWAV *waves = nullptr;
     int no_wave = 0;
-    long long position = 0; // where the next pattern or instrument begins
+    long long position = 0; // where the next pattern or instrument begins, in the XM image
 
-    explicit Loading(const char *name) : LoadFailure(name), cursor(name) {}
+    Loading(const char *name, int start_offset) : LoadFailure(name), in(name, start_offset) {}
     ~Loading() { std::free(waves); }
 };
 
 void read_header(const unsigned char *h, TRMOD &j) {
     std::memcpy(j.name, h + H_NAME, NAME_SIZE);
     // The order table has 256 entries; a longer song is cut to them.
-    j.no_trk = std::min(le16(h + H_SONG_LENGTH), ORDER_COUNT);
+    j.no_trk = std::min<int>(le16(h + H_SONG_LENGTH), ORDER_COUNT);
     j.restart_pos = le16(h + H_RESTART);
     j.no_chn = le16(h + H_CHANNELS);
     j.no_pat = le16(h + H_PATTERNS);
-    j.no_instrument = le16(h + H_INSTRUMENTS);
+    j.no_instrument = std::min<int>(le16(h + H_INSTRUMENTS), MAX_INSTRUMENTS);
     j.flag =
         (le16(h + H_FLAGS) & 1) ? (TRMOD_FLAG_XM | TRMOD_FLAG_LINEAR) : (TRMOD_FLAG_XM | TRMOD_FLAG_AMIGA);
     j.tempo = le16(h + H_TEMPO);
@@ -124,9 +115,9 @@ TRMOD *read_patterns(Loading &l, bool extra_pattern) {
     j.pi = allocate<PATTERN_INFO>(j.no_pat + (extra_pattern ? 1 : 0));
     if (!j.pi) return l.fail("Unable to allocate enough memory for PATTERN_INFO");
     for (int p = 0; p < stored; ++p) {
-        if (!l.cursor.seek(l.position)) return l.unable_to_open();
+        if (!l.in.seek(l.position)) return l.unable_to_open();
         unsigned char h[PATTERN_HEADER_SIZE];
-        l.cursor.read(h, PATTERN_HEADER_SIZE);
+        l.in.read(h, PATTERN_HEADER_SIZE);
         const long long packed_start = l.position + le32(h);
         const long long next = packed_start + le16(h + P_PACKED_SIZE);
         // A header that does not move on is read again by every pattern after it.
@@ -134,14 +125,13 @@ TRMOD *read_patterns(Loading &l, bool extra_pattern) {
         l.position = next;
         if (p >= j.no_pat) continue;
         PATTERN_INFO &pattern = j.pi[p];
-        pattern.no_pos = le16(h + P_ROWS);
+        pattern.no_pos = std::min<int>(le16(h + P_ROWS), MAX_ROWS);
         const long long cells = static_cast<long long>(pattern.no_pos) * j.no_chn;
         pattern.ni = allocate<NOTE_INFO>(cells);
         if (!pattern.ni) return l.fail("Unable to allocate enough memroy for NOTE_INFO");
         if (le16(h + P_PACKED_SIZE) == 0) continue;
-        if (!l.cursor.seek(packed_start)) return l.unable_to_open();
-        for (long long n = 0; n < cells; ++n)
-            l.cursor.advance(load_note(&j, l.cursor.file(), &pattern.ni[n]));
+        if (!l.in.seek(packed_start)) return l.unable_to_open();
+        for (long long n = 0; n < cells; ++n) load_note(&j, l.in, &pattern.ni[n]);
     }
     if (extra_pattern) {
         j.pi[j.no_pat].ni = allocate<NOTE_INFO>(static_cast<long long>(EXTRA_PATTERN_ROWS) * j.no_chn);
@@ -190,15 +180,15 @@ TRMOD *read_instruments(Loading &l) {
     l.waves = allocate<XMWAV>(XM_MAX_SAMPLES);
     if (!l.waves) return l.fail("Unable to allocate enough memory for XMWAV");
     for (int i = 0; i < j.no_instrument; ++i) {
-        if (!l.cursor.seek(l.position)) return l.unable_to_open();
+        if (!l.in.seek(l.position)) return l.unable_to_open();
         // A header shorter than its fields leaves those it lacks at zero.
         std::array<unsigned char, INSTRUMENT_HEADER_SIZE> h{};
-        l.cursor.read(h.data(), 4);
+        l.in.read(h.data(), 4);
         const long long size = le32(h.data());
         // A header of size 0 (past the end of the file, say) is read again by every instrument
         // after it: they all keep their all-zero records.
         if (size == 0) break;
-        l.cursor.read(h.data() + 4, std::clamp<long long>(size - 4, 0, INSTRUMENT_HEADER_SIZE - 4));
+        l.in.read(h.data() + 4, std::clamp<long long>(size - 4, 0, INSTRUMENT_HEADER_SIZE - 4));
         l.position += size;
         const int no_samples = le16(h.data() + I_SAMPLES);
         if (size < SHORTEST_INSTRUMENT_WITH_SAMPLES || no_samples == 0) continue;
@@ -207,11 +197,11 @@ TRMOD *read_instruments(Loading &l) {
         }
         read_instrument(h.data(), j.ii[i], l.no_wave);
 
-        if (!l.cursor.seek(l.position)) return l.unable_to_open();
+        if (!l.in.seek(l.position)) return l.unable_to_open();
         long long data = l.position + static_cast<long long>(no_samples) * XM_SAMPLE_HEADER_SIZE;
         for (int n = 0; n < no_samples; ++n) {
             unsigned char sh[XM_SAMPLE_HEADER_SIZE];
-            l.cursor.read(sh, XM_SAMPLE_HEADER_SIZE);
+            l.in.read(sh, XM_SAMPLE_HEADER_SIZE);
             XMWAV &w = l.waves[l.no_wave++];
             read_xm_sample_header(sh, w);
             w.vibrato_type = h[I_VIBRATO];
@@ -235,16 +225,17 @@ TRMOD *read_samples(Loading &l) {
     if (!j.s) return l.fail("Unable to allocate enough memory for SAMPLE");
     j.no_sample = blank + 1;
     for (int k = 0; k < blank; ++k) {
-        if (!load_xm_sample(l.cursor, l.waves[k], j.si[k], j.s[k])) {
+        if (!load_xm_sample(l.in, l.waves[k], j.si[k], j.s[k])) {
             return l.fail("Unble to allocate enough memory for sample data");
         }
-        if (!l.cursor.is_open()) return l.unable_to_open();
+        if (!l.in.is_open()) return l.unable_to_open();
     }
     // Every note of every instrument to a sample of the whole module; no sample: the blank one.
     for (int i = 0; i < j.no_instrument; ++i) {
         for (int &e : j.ii[i].sample_number) e = e < 1 ? blank : e - 1;
     }
-    if (!make_blank_sample(j.si[blank], j.s[blank])) {
+    j.si[blank] = SAMPLE_INFO{};
+    if (!make_empty_sample(j.s[blank])) {
         return l.fail("Unable to allocate enough memory for sample data");
     }
     return &j;
@@ -257,39 +248,29 @@ bool is_xm_id(const unsigned char *bytes) {
 } // namespace
 
 TRMOD *load_xm(const char *filename, int start_offset) {
-    auto *j = static_cast<TRMOD *>(trmod_calloc(sizeof(TRMOD)));
-    if (!j) {
-        trmod_set_error("Unable to allocate enough memory for TRMOD structure");
-        return nullptr;
-    }
-    Loading l(filename);
-    l.j = j;
-    if (!l.cursor.is_open() || !l.cursor.seek(start_offset)) return l.unable_to_open();
+    Loading l(filename, start_offset);
+    if (!l.start()) return nullptr;
+    TRMOD &j = *l.j;
+    if (!l.in.is_open()) return l.unable_to_open();
 
     std::array<unsigned char, MODULE_HEADER_SIZE> h{};
-    l.cursor.read(h.data(), MODULE_HEADER_SIZE);
-    read_header(h.data(), *j);
+    l.in.read(h.data(), MODULE_HEADER_SIZE);
+    read_header(h.data(), j);
     // The player's channel tables hold 64 channels.
-    if (j->no_chn > TRMOD_MAX_CHANNELS) {
-        trmod_set_error("Unsupported number of channels (%d) in XM file", j->no_chn);
-        destroy_mod(j);
-        return nullptr;
-    }
-    l.position = start_offset + H_HEADER_SIZE + le32(h.data() + H_HEADER_SIZE);
+    if (j.no_chn > TRMOD_MAX_CHANNELS)
+        return l.fail("Unsupported number of channels (%d) in XM file", j.no_chn);
+    l.position = H_HEADER_SIZE + static_cast<long long>(le32(h.data() + H_HEADER_SIZE));
 
-    const bool extra_pattern = check_orders(*j);
+    const bool extra_pattern = check_orders(j);
     if (!read_patterns(l, extra_pattern) || !read_instruments(l) || !read_samples(l)) return nullptr;
-    lock_mod(j);
-    return j;
+    return l.done();
 }
 
 int detect_xm(const char *filename) {
-    PACKFILE *f = trmod_fopen(filename, "rb");
-    if (!f) return 0;
+    ModuleReader in(filename);
+    if (!in.is_open()) return 0;
     unsigned char id[ID_SIZE] = {};
-    const long got = trmod_fread(id, ID_SIZE, f);
-    trmod_fclose(f);
-    return got == ID_SIZE && is_xm_id(id) ? 1 : -1;
+    return in.read(id, ID_SIZE) == ID_SIZE && is_xm_id(id) ? 1 : -1;
 }
 
 int detect_unreal_xm(const char *filename) {

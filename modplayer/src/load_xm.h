@@ -11,8 +11,6 @@ extern "C" {
 
 // start_offset: where the XM image begins in the file (0 for a plain XM file).
 TRMOD *load_xm(const char *filename, int start_offset);
-// Reads one packed cell; returns the number of bytes it took from the file.
-int load_note(const TRMOD *j, PACKFILE *f, NOTE_INFO *cell);
 // Rewrites an XM effect number and parameter into the player's effect codes.
 void convert_xm_command(int *command, int *extra);
 // 1 for an XM file, -1 for another file, 0 when it cannot be opened.
@@ -24,6 +22,10 @@ int get_xm_info(const char *filename, int start_offset, TRMOD_INFO *info);
 
 #ifdef __cplusplus
 }
+
+class ModuleReader;
+// Reads one packed cell.
+void load_note(const TRMOD *j, ModuleReader &in, NOTE_INFO *cell);
 #endif
 
 #endif

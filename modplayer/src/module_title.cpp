@@ -1,16 +1,14 @@
 #include "module_title.h"
 
 #include "error.h"
-#include "file_io.h"
+#include "module_reader.h"
 
 int read_module_title(const char *filename, long offset, char *name, int size) {
-    PACKFILE *f = trmod_fopen(filename, "rb");
-    if (!f) {
+    ModuleReader in(filename, offset);
+    if (!in.is_open()) {
         trmod_set_error("Unable to open %s", filename);
         return -1;
     }
-    trmod_skip(f, offset);
-    trmod_fread(name, size, f);
-    trmod_fclose(f);
+    in.read(name, size);
     return 1;
 }

@@ -1,7 +1,7 @@
 // The Protracker effects 0 to F, which the S3M and XM effect sets reuse where they coincide.
-#include "player.h"
+#include "engine.h"
 
-#include "trmod_backend.h"
+#include "effect_codes.h"
 
 #include <cstdlib>
 
@@ -128,9 +128,9 @@ void parse_slide2period(int ch, int speed, int note) {
 void parse_extended_command(int ch, int p) {
     CHANNEL_INFO &c = ci[ch];
     const int x = low_nibble(p);
-    if (p > 335) return;
-    switch (p / 16) {
-    case 1: // MOD E1x: fine portamento up; E10 after an E2x does nothing
+    if (p > fx::LAST_EXTENDED) return;
+    switch (fx::extended_sub(p)) {
+    case fx::FINE_PORTA_UP: // E10 after an E2x does nothing
         if (c.period == 0) break;
         if (x != 0) {
             c.fine_porta_mem = 4 * x;
@@ -140,7 +140,7 @@ void parse_extended_command(int ch, int p) {
         c.fine_porta_mem = -std::abs(c.fine_porta_mem);
         c.period += c.fine_porta_mem;
         break;
-    case 2: // MOD E2x: fine portamento down; E20 after an E1x does nothing
+    case fx::FINE_PORTA_DOWN: // E20 after an E1x does nothing
         if (c.period == 0) break;
         if (x != 0) {
             c.fine_porta_mem = 4 * x;
@@ -150,53 +150,54 @@ void parse_extended_command(int ch, int p) {
         c.fine_porta_mem = std::abs(c.fine_porta_mem);
         c.period += c.fine_porta_mem;
         break;
-    case 3:
+    case fx::GLISSANDO:
         c.glissando = x != 0 ? -1 : 0;
         break;
-    case 4:
+    case fx::VIBRATO_WAVEFORM:
         c.vibrato_waveform = x;
         break;
-    case 7:
+    case fx::TREMOLO_WAVEFORM:
         c.tremolo_waveform = x;
         break;
-    case 8:
+    case fx::FINE_PAN:
         c.pan = 17 * x;
         break;
-    case 9:
+    case fx::RETRIGGER_NOTE:
         c.retrig = x;
         break;
-    case 10:
+    case fx::FINE_VOLUME_UP:
         c.volume += x;
         break;
-    case 11:
+    case fx::FINE_VOLUME_DOWN:
         c.volume -= x;
         break;
-    case 12: // ECx: cut on tick x, at once for x = 0
+    case fx::NOTE_CUT: // cut on tick x, at once for x = 0
         c.cut_sample = x;
         if (x == 0) c.volume = 0;
         break;
-    case 13:
+    case fx::NOTE_DELAY:
         c.delay_sample = x;
         break;
-    case 16:
+    case fx::S3M_OLD_STEREO:
+        // the old stereo control swaps the halves
         c.pan = 17 * (x < 8 ? x + 8 : x - 8);
-        break; // S3M SAx: the old stereo control
-    case 17:   // XM E1x
+        break;
+    case fx::XM_FINE_PORTA_UP:
         if (c.period == 0) break;
         if (x != 0) c.xm_fine_porta_up_mem = -4 * x;
         c.period += c.xm_fine_porta_up_mem;
         break;
-    case 18: // XM E2x
+    case fx::XM_FINE_PORTA_DOWN:
         if (c.period == 0) break;
         if (x != 0) c.xm_fine_porta_down_mem = 4 * x;
         c.period += c.xm_fine_porta_down_mem;
         break;
-    case 19: // XM EAx
+    case fx::XM_FINE_VOLUME_UP:
         if (x != 0) c.xm_fine_volume_up_mem = x;
         c.volume += c.xm_fine_volume_up_mem;
         c.temp_volume += c.xm_fine_volume_up_mem;
         break;
-    case 20: // XM EBx
+    case fx::XM_FINE_VOLUME_DOWN:
         if (x != 0) c.xm_fine_volume_down_mem = -x;
         c.volume += c.xm_fine_volume_down_mem;
         c.temp_volume += c.xm_fine_volume_down_mem;
@@ -231,14 +232,14 @@ void do_pattern_break(int p) {
     }
 }
 
-void do_pro_tempo_bpm(int p) {
-    if (p == 0) return;
+bool do_pro_tempo_bpm(int p) {
+    if (p == 0) return false;
     if (p <= 32) {
         mi.tempo = p;
-        return;
+        return false;
     }
     mi.bpm = p;
-    trmod_backend->install_timer(mod_interrupt, bpm_timer_count(mi.bpm));
+    return true;
 }
 
 void do_pattern_loop(int ch, int p) {

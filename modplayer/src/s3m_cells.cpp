@@ -2,8 +2,9 @@
 // player's codes.
 #include "load_s3m.h"
 
-#include "file_io.h"
-#include "player.h"
+#include "effect_codes.h"
+#include "engine.h"
+#include "module_reader.h"
 #include "s3m_channels.h"
 
 #include <array>
@@ -24,53 +25,53 @@ constexpr int ENTRY_EFFECT = 0x80; // effect and parameter
 
 // The player's code of each S3M effect letter (A = 1 up to Z = 26); 0 has none.
 constexpr std::array<int, 27> S3M_EFFECTS = {
-    NO_EFFECT, // none
-    16,        // A set speed
-    11,        // B position jump
-    13,        // C pattern break
-    17,        // D volume slide
-    18,        // E portamento down
-    19,        // F portamento up
-    3,         // G tone portamento
-    4,         // H vibrato
-    20,        // I tremor
-    21,        // J arpeggio
-    22,        // K vibrato and volume slide
-    23,        // L tone portamento and volume slide
-    NO_EFFECT, // M
-    NO_EFFECT, // N
-    9,         // O sample offset
-    NO_EFFECT, // P
-    24,        // Q retrigger with volume change
-    25,        // R tremolo
-    S_COMMAND, // S special commands, below
-    26,        // T tempo, or a tempo slide
-    27,        // U fine vibrato
-    28,        // V global volume
-    NO_EFFECT, // W
-    29,        // X set panning
-    NO_EFFECT, // Y
-    NO_EFFECT, // Z
+    NO_EFFECT,                // none
+    fx::S3M_SPEED,            // A
+    fx::POSITION_JUMP,        // B
+    fx::PATTERN_BREAK,        // C
+    fx::S3M_VOLUME_SLIDE,     // D
+    fx::S3M_PORTA_DOWN,       // E
+    fx::S3M_PORTA_UP,         // F
+    fx::TONE_PORTA,           // G
+    fx::VIBRATO,              // H
+    fx::TREMOR,               // I
+    fx::S3M_ARPEGGIO,         // J
+    fx::S3M_VIBRATO_SLIDE,    // K
+    fx::S3M_TONE_PORTA_SLIDE, // L
+    NO_EFFECT,                // M
+    NO_EFFECT,                // N
+    fx::SAMPLE_OFFSET,        // O
+    NO_EFFECT,                // P
+    fx::RETRIGGER,            // Q retrigger with volume change
+    fx::S3M_TREMOLO,          // R
+    S_COMMAND,                // S special commands, below
+    fx::S3M_TEMPO,            // T tempo, or a tempo slide
+    fx::FINE_VIBRATO,         // U
+    fx::SET_GLOBAL_VOLUME,    // V
+    NO_EFFECT,                // W
+    fx::S3M_SET_PAN,          // X
+    NO_EFFECT,                // Y
+    NO_EFFECT,                // Z
 };
 
-// The extended-command parameter (code 14) of each S sub-command, to which its value is added.
+// The extended sub-code that each S sub-command becomes; its value is added to it.
 constexpr std::array<int, 16> S3M_SPECIAL = {
-    NO_EFFECT, // S0x filter
-    0x30,      // S1x glissando
-    0x50,      // S2x finetune
-    0x40,      // S3x vibrato waveform
-    0x70,      // S4x tremolo waveform
-    NO_EFFECT, // S5x
-    NO_EFFECT, // S6x
-    NO_EFFECT, // S7x
-    0x80,      // S8x panning
-    NO_EFFECT, // S9x
-    0x100,     // SAx old stereo control
-    0x60,      // SBx pattern loop
-    0xC0,      // SCx note cut
-    0xD0,      // SDx note delay
-    0xE0,      // SEx pattern delay
-    NO_EFFECT, // SFx
+    NO_EFFECT,                             // S0x filter
+    fx::extended(fx::GLISSANDO, 0),        // S1x
+    fx::extended(fx::FINETUNE, 0),         // S2x
+    fx::extended(fx::VIBRATO_WAVEFORM, 0), // S3x
+    fx::extended(fx::TREMOLO_WAVEFORM, 0), // S4x
+    NO_EFFECT,                             // S5x
+    NO_EFFECT,                             // S6x
+    NO_EFFECT,                             // S7x
+    fx::extended(fx::FINE_PAN, 0),         // S8x
+    NO_EFFECT,                             // S9x
+    fx::extended(fx::S3M_OLD_STEREO, 0),   // SAx
+    fx::extended(fx::PATTERN_LOOP, 0),     // SBx
+    fx::extended(fx::NOTE_CUT, 0),         // SCx
+    fx::extended(fx::NOTE_DELAY, 0),       // SDx
+    fx::extended(fx::PATTERN_DELAY, 0),    // SEx
+    NO_EFFECT,                             // SFx
 };
 
 } // namespace
@@ -97,7 +98,7 @@ void convert_s3m_command(int *command, int *extra) {
     int p = *extra;
     if (code == S_COMMAND) {
         const int base = S3M_SPECIAL[(p >> 4) & 0x0F];
-        code = base == NO_EFFECT ? NO_EFFECT : 14;
+        code = base == NO_EFFECT ? NO_EFFECT : fx::EXTENDED;
         p = base + (p & 0x0F);
     }
     *command = code == NO_EFFECT ? 0 : code;
@@ -108,21 +109,10 @@ namespace {
 
 // Reads the packed entries of one pattern, handing each to `entry` with its row and field bytes
 // (-1 for a field the entry lacks); stops after 64 rows or at the end of the file.
-template <typename Entry> long read_packed_pattern(PACKFILE *f, Entry entry) {
-    long taken = 0;
-    bool ended = false;
-    const auto next_byte = [&] {
-        const int b = trmod_getc(f);
-        if (b == EOF) {
-            ended = true;
-        } else {
-            ++taken;
-        }
-        return b;
-    };
+template <typename Entry> void read_packed_pattern(ModuleReader &in, Entry entry) {
     for (int row = 0; row < ROWS;) {
-        const int b = next_byte();
-        if (ended) break;
+        const int b = in.byte();
+        if (in.past_end()) break;
         if (b == 0) {
             ++row;
             continue;
@@ -130,33 +120,32 @@ template <typename Entry> long read_packed_pattern(PACKFILE *f, Entry entry) {
         // note, instrument, volume, effect, parameter
         std::array<int, 5> field = {-1, -1, -1, -1, -1};
         if (b & ENTRY_NOTE) {
-            field[0] = next_byte();
-            field[1] = next_byte();
+            field[0] = in.byte();
+            field[1] = in.byte();
         }
-        if (b & ENTRY_VOLUME) field[2] = next_byte();
+        if (b & ENTRY_VOLUME) field[2] = in.byte();
         if (b & ENTRY_EFFECT) {
-            field[3] = next_byte();
-            field[4] = next_byte();
+            field[3] = in.byte();
+            field[4] = in.byte();
         }
         // An entry that the file cuts off is not used.
-        if (ended) break;
+        if (in.past_end()) break;
         entry(row, b, field);
     }
-    return taken;
 }
 
 } // namespace
 
-long S3M_get_num_chn(PACKFILE *f) {
-    return read_packed_pattern(f, [](int, int b, const std::array<int, 5> &) {
+void S3M_get_num_chn(ModuleReader &in) {
+    read_packed_pattern(in, [](int, int b, const std::array<int, 5> &) {
         const int c = b & ENTRY_CHANNEL;
         if ((b & (ENTRY_NOTE | ENTRY_VOLUME | ENTRY_EFFECT)) != 0 && chn_set[c] < S3M_UNUSED_CHANNEL)
             remap[c] = S3M_MARKED;
     });
 }
 
-long S3M_load_pat(PACKFILE *f, const TRMOD *j, NOTE_INFO *cells, int channels) {
-    return read_packed_pattern(f, [&](int row, int b, const std::array<int, 5> &field) {
+void S3M_load_pat(ModuleReader &in, const TRMOD *j, NOTE_INFO *cells, int channels) {
+    read_packed_pattern(in, [&](int row, int b, const std::array<int, 5> &field) {
         const int target = remap[b & ENTRY_CHANNEL];
         // A dropped channel's entry is read and thrown away.
         if (target < 0) return;

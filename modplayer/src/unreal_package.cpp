@@ -1,6 +1,6 @@
 #include "unreal_package.h"
 
-#include "file_io.h"
+#include "module_reader.h"
 
 #include <cstring>
 #include <vector>
@@ -14,25 +14,18 @@ constexpr int WINDOWS = 500;
 } // namespace
 
 int find_unreal_image(const char *filename, const char *id, int size, int id_offset) {
-    PACKFILE *f = trmod_fopen(filename, "rb");
-    if (!f) return 0;
+    ModuleReader in(filename);
+    if (!in.is_open()) return 0;
     unsigned char signature[4] = {};
-    int result = -1;
-    if (trmod_fread(signature, 4, f) == 4 && std::memcmp(signature, UNREAL_SIGNATURE, 4) == 0) {
-        // A window of the text's size slides one byte at a time.
-        std::vector<unsigned char> window(size);
-        bool full = trmod_fread(window.data(), size, f) == size;
-        for (int w = 0; full && w < WINDOWS; ++w) {
-            if (std::memcmp(window.data(), id, size) == 0) {
-                result = 4 + w - id_offset;
-                break;
-            }
-            std::memmove(window.data(), window.data() + 1, size - 1);
-            const int next = trmod_getc(f);
-            full = next != EOF;
-            window[size - 1] = static_cast<unsigned char>(next);
-        }
+    if (in.read(signature, 4) != 4 || std::memcmp(signature, UNREAL_SIGNATURE, 4) != 0) return -1;
+    // A window of the text's size slides one byte at a time.
+    std::vector<unsigned char> window(size);
+    bool full = in.read(window.data(), size) == size;
+    for (int w = 0; full && w < WINDOWS; ++w) {
+        if (std::memcmp(window.data(), id, size) == 0) return 4 + w - id_offset;
+        std::memmove(window.data(), window.data() + 1, size - 1);
+        window[size - 1] = static_cast<unsigned char>(in.byte());
+        full = !in.past_end();
     }
-    trmod_fclose(f);
-    return result;
+    return -1;
 }

@@ -1,6 +1,7 @@
 #include "xm_samples.h"
 
-#include "load_mod.h"
+#include "byte_order.h"
+#include "module_record.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -19,19 +20,6 @@ constexpr int SH_TYPE = 14;     // bits 0-1 loop kind, bit 4 16-bit data
 constexpr int SH_PAN = 15;
 constexpr int SH_RELATIVE_NOTE = 16; // signed
 constexpr int TYPE_16_BIT = 0x10;
-
-unsigned long le32(const unsigned char *p) {
-    return static_cast<unsigned long>(p[0]) | (static_cast<unsigned long>(p[1]) << 8) |
-           (static_cast<unsigned long>(p[2]) << 16) | (static_cast<unsigned long>(p[3]) << 24);
-}
-
-void set_allegro_fields(SAMPLE &spl) {
-    spl.bits = 8;
-    spl.stereo = 0;
-    spl.freq = 1000;
-    spl.priority = 192;
-    spl.param = static_cast<unsigned long>(-1);
-}
 
 } // namespace
 
@@ -63,9 +51,10 @@ void decode_xm_delta16(const unsigned char *in, long n, unsigned char *out) {
     }
 }
 
-bool load_xm_sample(FileCursor &cursor, const XMWAV &w, SAMPLE_INFO &info, SAMPLE &spl) {
+bool load_xm_sample(ModuleReader &in, const XMWAV &w, SAMPLE_INFO &info, SAMPLE &spl) {
     // A length beyond the file is cut to what the file holds.
-    const std::vector<unsigned char> raw = cursor.read_up_to(w.offset, w.length);
+    std::vector<unsigned char> raw;
+    if (in.seek(w.offset)) raw = in.read_up_to(w.length);
     const bool wide = (w.type & TYPE_16_BIT) != 0;
     // Lengths and loop points of 16-bit data count bytes in the file and frames in memory.
     const int shift = wide ? 1 : 0;
@@ -84,7 +73,7 @@ bool load_xm_sample(FileCursor &cursor, const XMWAV &w, SAMPLE_INFO &info, SAMPL
     info.vibrato_depth = w.vibrato_depth;
     info.vibrato_rate = w.vibrato_rate;
 
-    set_allegro_fields(spl);
+    set_sample_fields(spl);
     spl.len = frames;
     spl.loop_start = w.loop_start >> shift;
     spl.loop_end = (w.loop_start + w.loop_length) >> shift;
@@ -104,14 +93,4 @@ bool load_xm_sample(FileCursor &cursor, const XMWAV &w, SAMPLE_INFO &info, SAMPL
         info.loop = 0;
     }
     return true;
-}
-
-bool make_blank_sample(SAMPLE_INFO &info, SAMPLE &spl) {
-    info = SAMPLE_INFO{};
-    set_allegro_fields(spl);
-    spl.len = 0;
-    spl.loop_start = 0;
-    spl.loop_end = 0;
-    spl.data = trmod_calloc(1);
-    return spl.data != nullptr;
 }

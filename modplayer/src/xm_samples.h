@@ -1,9 +1,9 @@
 // XM sample headers and data: the table of headers the loader gathers, delta decoding into
-// Allegro's unsigned 8-bit form, the loop fix-ups and the silent sample that ends every XM module.
+// Allegro's unsigned 8-bit form, and the loop fix-ups.
 #ifndef TRMOD_XM_SAMPLES_H
 #define TRMOD_XM_SAMPLES_H
 
-#include "file_cursor.h"
+#include "module_reader.h"
 #include "trmod.h"
 
 // The loader's tables hold this many samples of the whole module.
@@ -25,8 +25,6 @@ void decode_xm_delta8(const unsigned char *in, long n, unsigned char *out);
 void decode_xm_delta16(const unsigned char *in, long n, unsigned char *out);
 // Reads one sample's data at its offset into spl and fills info; false when its data block cannot
 // be allocated.
-bool load_xm_sample(FileCursor &cursor, const XMWAV &w, SAMPLE_INFO &info, SAMPLE &spl);
-// The silent sample; false when its data block cannot be allocated.
-bool make_blank_sample(SAMPLE_INFO &info, SAMPLE &spl);
+bool load_xm_sample(ModuleReader &in, const XMWAV &w, SAMPLE_INFO &info, SAMPLE &spl);
 
 #endif

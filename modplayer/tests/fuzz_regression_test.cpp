@@ -78,8 +78,9 @@ TEST(FuzzRegression, TrmPatternCutShortStopsReadingAtTheEnd) {
     spec.records = {0xFF, 0xFF, 0x81, 0x30}; // 65535 rows, one note, then the file ends
     const Module j = load_from(spec.bytes(), ".trm");
     ASSERT_TRUE(j) << trmod_error;
-    ASSERT_EQ(j->pi[0].no_pos, 65535);
-    EXPECT_EQ(j->pi[0].ni[65535 * 64 - 1].note, 0);
+    // The pattern keeps the 256 rows that a module can hold.
+    ASSERT_EQ(j->pi[0].no_pos, 256);
+    EXPECT_EQ(j->pi[0].ni[256 * 64 - 1].note, 0);
 }
 
 TEST(FuzzRegression, TrmEndingBeforeItsPatternsKeepsOnlyThoseItHolds) {

@@ -3,7 +3,7 @@
 #include "load_mod.h"
 #include "loaded_module.h"
 #include "mod_writer.h"
-#include "player.h"
+#include "engine.h"
 #include "recording_backend.h"
 
 #include <allegro/internal/aintern.h>

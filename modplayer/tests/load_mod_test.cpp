@@ -1,6 +1,7 @@
 // The MOD loader: signatures, header conversions, patterns, samples, detection and failures.
 #include "datafile_writer.h"
 #include "load_mod.h"
+#include "module_record.h"
 #include "loader_fixtures.h"
 #include "loaded_module.h"
 #include "mod_writer.h"

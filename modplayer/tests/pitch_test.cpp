@@ -1,6 +1,6 @@
 // Note to period and period to frequency in the three period scales, the arpeggio's note scan and
 // the cell lookup at the edges of a module.
-#include "player.h"
+#include "engine.h"
 
 #include "trmod.h"
 

@@ -1,7 +1,7 @@
 // The Protracker effects, tick by tick, as the voices hear them.
 #include "engine_fixture.h"
 
-#include "player.h"
+#include "engine.h"
 #include "trmod.h"
 
 #include <gtest/gtest.h>

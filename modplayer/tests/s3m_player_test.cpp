@@ -2,7 +2,7 @@
 // tempo, tremor, retrigger, arpeggio, panning and global volume; and the volume column, tremor,
 // retrigger and global volume as S3M and XM cells share them.
 #include "engine_fixture.h"
-#include "player.h"
+#include "engine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // XM playback through the recording backend: note pitch, envelopes with sustain, loop and
 // fade-out, instrument-only cells, and the XM slides, tick by tick.
 #include "engine_fixture.h"
-#include "player.h"
+#include "engine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-// XM note handling, the envelope engine and the XM effects.
-#include "player.h"
+// XM effects (player4): XM note handling, the envelope engine and the XM effects.
+#include "engine.h"
 
 #include <algorithm>
 #include <cstring>

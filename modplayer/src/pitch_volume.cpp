@@ -1,6 +1,6 @@
-// Pitch arithmetic, the period tables, final volume and pan, cell lookup and the note trigger of
-// ordinary (MOD and S3M) modules.
-#include "player.h"
+// Pitch and volume (player2): pitch arithmetic, the period tables, final volume and pan, cell lookup and the
+// note trigger of ordinary (MOD and S3M) modules.
+#include "engine.h"
 
 #include <algorithm>
 #include <array>

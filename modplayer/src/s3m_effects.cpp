@@ -1,8 +1,6 @@
-// S3M effects, the volume column shared with XM, the note commands, global volume and the S3M
-// tempo effects.
-#include "player.h"
-
-#include "trmod_backend.h"
+// S3M effects (player3): the S3M effect set, the volume column shared with XM, the note commands, global
+// volume and the S3M tempo effects.
+#include "engine.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -243,7 +241,6 @@ void do_s3m_set_bpm(int p) {
     } else { // T1x: slower by x
         mi.bpm = std::max(mi.bpm - (p - 16), SLOWEST_BPM);
     }
-    trmod_backend->install_timer(mod_interrupt, bpm_timer_count(mi.bpm));
 }
 
 void lock_trmod_player3(void) {}

@@ -3,8 +3,8 @@
 // Conventions: ch is a channel number below 64 and every routine works on ci[ch] and mi. parse_
 // routines run on the first tick of a row and only set an effect up; do_ routines run it on the
 // ticks after (or, for the global row effects, at once).
-#ifndef TRMOD_PLAYER_H
-#define TRMOD_PLAYER_H
+#ifndef TRMOD_ENGINE_H
+#define TRMOD_ENGINE_H
 
 #include "trmod.h"
 
@@ -20,13 +20,7 @@ extern const int noteperiod[12];         // the lowest octave C..B, four times t
 extern const unsigned short logtab[105]; // XM Amiga periods, 8 finetunes x 13 semitones, plus one
 extern const int vib_table[32];          // one half-wave of a sine, 0..255
 
-/* The tick routine's hand-over with the caller's thread (player). */
-// While a caller holds the ticks, none runs; taking the hold waits out a tick already under way
-// on another thread, which may still read what the caller is about to change or free. The song
-// restart that a tick makes itself leaves the caller's hold alone.
-void hold_ticks(int hold);
-
-/* Pitch, volume and cells (player2). */
+/* Pitch, volume and cells (pitch_volume). */
 int note2period(int note, int c2spd);
 int period2pitch(int period);
 // Final voice volume 0..255 of a channel: note, global, fade, master volume and volume envelope.
@@ -38,8 +32,6 @@ int interpolate(int x, int x1, int x2, int y1, int y2);
 NOTE_INFO *get_note(TRMOD *j, int pat, int row, int ch);
 int get_trmod_sample_no(int instrument, int note);
 void parse_old_note(int ch, int note, int smp);
-// Timer count (1/1193181 s units) of one tick at the given BPM and the current speed ratio.
-long bpm_timer_count(int bpm);
 
 /* Protracker effects (pro_effects). */
 void parse_pro_arpeggio(int ch, int p);
@@ -52,7 +44,8 @@ void parse_slide2period(int ch, int speed, int note);
 void parse_extended_command(int ch, int p);
 void do_position_jump(int p);
 void do_pattern_break(int p);
-void do_pro_tempo_bpm(int p);
+// Speed up to 32, BPM above; true when it set the BPM, for the caller to re-time the ticks.
+bool do_pro_tempo_bpm(int p);
 void do_pattern_loop(int ch, int p);
 void do_vibrato(int ch);
 void do_tremolo(int ch);
@@ -60,7 +53,7 @@ void do_arpeggio(int ch);
 void do_slide2period(int ch);
 void do_delay_sample(int ch);
 
-/* S3M effects, the volume column and note commands (player3). */
+/* S3M effects, the volume column and note commands (s3m_effects). */
 void parse_s3m_volume_slide(int ch, int p);
 void do_s3m_volume_slide(int ch);
 void parse_s3m_portamento_up(int ch, int p);
@@ -76,9 +69,10 @@ void parse_volume_command(int ch, int volume, int note);
 void parse_note_command(int ch, int note);
 void do_global_volume(int p);
 void do_s3m_set_tempo(int p);
+// Sets or slides the BPM; the caller re-times the ticks.
 void do_s3m_set_bpm(int p);
 
-/* XM note handling, envelopes and XM effects (player4). */
+/* XM note handling, envelopes and XM effects (xm_effects). */
 void parse_new_note(int ch, int note, int smp);
 void start_envelope(ENVELOPE_INFO *env, const int *y, const int *x, int flag, int points, int loop_start,
                     int loop_end, int sustain_start, int sustain_end);

@@ -1,35 +1,22 @@
-// The tick routine that play_mod installs on the timer: one call is one tick. It advances the row
-// and the order position, reads the cells of a new row on its first tick, runs the effects and
-// hands every channel's state to its voice.
-#include "player.h"
+// The tick engine (player): the tick routine that play_mod installs on the timer, one call a tick. It
+// advances the row and the order position, reads the cells of a new row on its first tick, runs the effects
+// and hands every channel's state to its voice.
+#include "engine.h"
 
+#include "effect_codes.h"
+#include "song_control.h"
+#include "tick_hold.h"
 #include "trmod_backend.h"
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
 
 namespace {
 
-std::atomic<int> tick_running{0};
-std::atomic<int> callers_hold{0};
-thread_local bool on_tick_thread = false;
-
-// Marks a tick under way from its first instruction: the mark is stored before the hold is read,
-// and a caller stores the hold before it reads the mark, so one of the two always sees the other.
-struct TickUnderWay {
-    TickUnderWay() {
-        on_tick_thread = true;
-        tick_running.store(1);
-        std::atomic_thread_fence(std::memory_order_seq_cst);
-    }
-    ~TickUnderWay() {
-        tick_running.store(0);
-        on_tick_thread = false;
-    }
-    TickUnderWay(const TickUnderWay &) = delete;
-    TickUnderWay &operator=(const TickUnderWay &) = delete;
-};
+// The timer at the song's BPM: the tempo effects and a song restart change its rate.
+void arm_timer() {
+    trmod_backend->install_timer(mod_interrupt, bpm_timer_count(mi.bpm));
+}
 
 // Channels that have a pattern column and a voice.
 int playable_channels() {
@@ -69,7 +56,8 @@ bool serve_track_request() {
         trmod_backend->stop(voice_table[c]);
     }
     if (mi.trk != 0) return false;
-    play_mod(of, mi.loop);
+    start_song(of, mi.loop);
+    arm_timer();
     return true;
 }
 
@@ -107,8 +95,9 @@ bool song_ended() {
         return true;
     }
     TRMOD *const song = of;
-    play_mod(song, -1);
-    goto_mod_track(song->restart_pos);
+    start_song(song, -1);
+    arm_timer();
+    go_to_track(song->restart_pos);
     return true;
 }
 
@@ -119,30 +108,32 @@ void global_pass() {
         const NOTE_INFO &cell = *get_note(of, mi.pat, mi.pos, c);
         ci[c].loop_on = 0;
         switch (cell.command) {
-        case 11:
+        case fx::POSITION_JUMP:
             do_position_jump(cell.extra);
             break;
-        case 13:
+        case fx::PATTERN_BREAK:
             do_pattern_break(cell.extra);
             break;
-        case 15:
-            do_pro_tempo_bpm(cell.extra);
+        case fx::PRO_SPEED:
+            if (do_pro_tempo_bpm(cell.extra)) arm_timer();
             break;
-        case 16:
+        case fx::S3M_SPEED:
             do_s3m_set_tempo(cell.extra);
             break;
-        case 26:
+        case fx::S3M_TEMPO:
             do_s3m_set_bpm(cell.extra);
+            arm_timer();
             break;
-        case 28:
+        case fx::SET_GLOBAL_VOLUME:
             do_global_volume(cell.extra);
             break;
-        case 35:
+        case fx::GLOBAL_VOLUME_SLIDE:
             parse_global_volume_slide(c, cell.extra);
             break;
-        case 14:
-            if (cell.extra / 16 == 6) do_pattern_loop(c, cell.extra);
-            if (cell.extra / 16 == 14) mi.pattern_delay = mi.tempo * (cell.extra % 16);
+        case fx::EXTENDED:
+            if (fx::extended_sub(cell.extra) == fx::PATTERN_LOOP) do_pattern_loop(c, cell.extra);
+            if (fx::extended_sub(cell.extra) == fx::PATTERN_DELAY)
+                mi.pattern_delay = mi.tempo * (cell.extra % 16);
             break;
         default:
             break;
@@ -158,8 +149,8 @@ void clear_row_effects(CHANNEL_INFO &c) {
 }
 
 bool is_tone_portamento(const NOTE_INFO &cell) {
-    return cell.command == 3 || cell.command == 5 || cell.command == 32 ||
-           (cell.volume >= 240 && cell.volume <= 255);
+    return cell.command == fx::TONE_PORTA || cell.command == fx::PRO_TONE_PORTA_SLIDE ||
+           cell.command == fx::XM_TONE_PORTA_SLIDE || (cell.volume >= 240 && cell.volume <= 255);
 }
 
 // Default volume of the sample a tone-portamento cell names; the note keeps playing.
@@ -188,114 +179,114 @@ void set_up_effect(int ch, const NOTE_INFO &cell, int smp) {
     // The cell's note moved by the sample's relative note, for the slides that aim at it.
     const int note_plus = cell.note > 0 ? cell.note + c.transpose : 0;
     switch (cell.command) {
-    case 0:
+    case fx::ARPEGGIO:
         parse_pro_arpeggio(ch, p);
         break;
-    case 1:
+    case fx::PRO_PORTA_UP:
         parse_pro_pitch_slide_up(ch, p);
         break;
-    case 2:
+    case fx::PRO_PORTA_DOWN:
         parse_pro_pitch_slide_down(ch, p);
         break;
-    case 3:
+    case fx::TONE_PORTA:
         parse_slide2period(ch, p, note_plus);
         break;
-    case 4:
+    case fx::VIBRATO:
         parse_vibrato(ch, p, 5);
         break;
-    case 5:
+    case fx::PRO_TONE_PORTA_SLIDE:
         parse_slide2period(ch, 0, cell.note);
         parse_pro_volume_slide(ch, p);
         break;
-    case 6:
+    case fx::PRO_VIBRATO_SLIDE:
         parse_vibrato(ch, 0, 5);
         parse_pro_volume_slide(ch, p);
         break;
-    case 7:
+    case fx::TREMOLO:
         parse_tremolo(ch, p, 6);
         break;
-    case 8:
+    case fx::SET_PAN:
         c.pan = p;
         break;
-    case 9: // sample offset; 0 reuses the last one
+    case fx::SAMPLE_OFFSET: // 0 reuses the last one
         if (cell.note > 0 || smp >= 0) {
             c.sample_offset_on = -1;
             c.kick = -1;
             if (p != 0) c.sample_offset = p * 256;
         }
         break;
-    case 10:
+    case fx::PRO_VOLUME_SLIDE:
         parse_pro_volume_slide(ch, p);
         break;
-    case 12:
+    case fx::SET_VOLUME:
         c.volume = p;
         break;
-    case 14:
+    case fx::EXTENDED:
         parse_extended_command(ch, p);
         break;
-    case 17:
+    case fx::S3M_VOLUME_SLIDE:
         parse_s3m_volume_slide(ch, p);
         break;
-    case 18:
+    case fx::S3M_PORTA_DOWN:
         parse_s3m_portamento_down(ch, p);
         break;
-    case 19:
+    case fx::S3M_PORTA_UP:
         parse_s3m_portamento_up(ch, p);
         break;
-    case 20:
+    case fx::TREMOR:
         parse_tremor(ch, p);
         break;
-    case 21:
+    case fx::S3M_ARPEGGIO:
         parse_s3m_arpeggio(ch, p);
         break;
-    case 22:
+    case fx::S3M_VIBRATO_SLIDE:
         parse_vibrato(ch, 0, 5);
         parse_s3m_volume_slide(ch, p);
         break;
-    case 23:
+    case fx::S3M_TONE_PORTA_SLIDE:
         parse_slide2period(ch, 0, cell.note);
         parse_s3m_volume_slide(ch, p);
         break;
-    case 24:
+    case fx::RETRIGGER:
         parse_s3m_retrig(ch, p);
         break;
-    case 25:
+    case fx::S3M_TREMOLO:
         parse_tremolo(ch, p, 7);
         break;
-    case 27:
+    case fx::FINE_VIBRATO:
         parse_vibrato(ch, p, 7);
         break;
-    case 29:
+    case fx::S3M_SET_PAN:
         parse_s3m_panning(ch, p);
         break;
-    case 30:
+    case fx::XM_PORTA_UP:
         parse_xm_pitch_slide_up(ch, p);
         break;
-    case 31:
+    case fx::XM_PORTA_DOWN:
         parse_xm_pitch_slide_down(ch, p);
         break;
-    case 32:
+    case fx::XM_TONE_PORTA_SLIDE:
         parse_slide2period(ch, 0, note_plus);
         parse_xm_volume_slide(ch, p);
         break;
-    case 33:
+    case fx::XM_VIBRATO_SLIDE:
         parse_vibrato(ch, 0, 5);
         parse_xm_volume_slide(ch, p);
         break;
-    case 34:
+    case fx::XM_VOLUME_SLIDE:
         parse_xm_volume_slide(ch, p);
         break;
-    case 36: // key off; without a volume envelope the note stops at once
+    case fx::KEY_OFF: // without a volume envelope the note stops at once
         c.keyoff = -1;
         if ((c.volenv.flag & 1) == 0) c.volume = 0;
         break;
-    case 37:
+    case fx::SET_ENVELOPE_POSITION:
         parse_xm_set_envelop_position(&c.volenv, p);
         break;
-    case 38:
+    case fx::PAN_SLIDE:
         parse_xm_pan_slide(ch, p);
         break;
-    case 39:
+    case fx::XM_EXTRA_FINE_PORTA:
         do_xm_x(ch, p);
         break;
     default:
@@ -394,18 +385,9 @@ void update_voice(int ch) {
 
 } // namespace
 
-void hold_ticks(int hold) {
-    if (on_tick_thread) return;
-    callers_hold.store(hold);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (hold) {
-        while (tick_running.load() != 0) std::this_thread::yield();
-    }
-}
-
 void mod_interrupt(void) {
     const TickUnderWay running;
-    if (callers_hold.load() || !of || mi.forbid == -1 || mi.pause == -1) return;
+    if (TickUnderWay::held() || !of || mi.forbid == -1 || mi.pause == -1) return;
     // Pairs with the fences of the interface: what a caller wrote before clearing forbid is seen.
     std::atomic_thread_fence(std::memory_order_acquire);
 

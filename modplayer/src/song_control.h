@@ -1,0 +1,25 @@
+// Starting, stopping and moving a song: the work that the interface's play calls and the tick
+// routine's own song restart share. The callers re-time the tick timer themselves.
+#ifndef TRMOD_SONG_CONTROL_H
+#define TRMOD_SONG_CONTROL_H
+
+#include "trmod.h"
+
+// Timer count (1/1193181 s units) of one tick at the given BPM and the current speed ratio.
+extern "C" long bpm_timer_count(int bpm);
+
+// Raises (-1) or lowers (0) the guard that keeps the tick routine off the play state.
+void set_forbid(int value);
+// The module playing, as it stands once no tick is under way: a tick restarting its song clears
+// `of` for a moment and sets it again.
+TRMOD *settled_playing_module();
+// Sets every channel and the play state to the start of j, stopping the song playing first.
+void start_song(TRMOD *j, int loop);
+// Silences the channels and forgets the song; nothing when none plays.
+void stop_song();
+// Asks the tick routine to go to an order position on its next tick; negative means the first.
+void go_to_track(int new_track);
+// The same with the position already counted from 1, as the tick routine reads it.
+void request_track(int skip_trk);
+
+#endif
