@@ -32,9 +32,8 @@ bool ModuleReader::seek(long long offset) {
     } else if (owned_) {
         trmod_fseek(&f_, name_, static_cast<long>(window_start_ + offset));
     } else {
-        // A borrowed stream cannot go back: the reader stays where it is, at its end.
-        past_end_ = true;
-        return true;
+        // A borrowed stream cannot go back: the reader lets go of it and reads zeros from then on.
+        f_ = nullptr;
     }
     pos_ = offset;
     return f_ != nullptr;

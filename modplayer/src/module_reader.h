@@ -21,7 +21,7 @@ class ModuleReader {
 
     bool is_open() const { return f_ != nullptr; }
     // Moves to an offset of the window. Packed files only move forward, so a step back opens the file
-    // again; false when that fails, and the reader is closed then.
+    // again; false when that fails (or the stream is borrowed), and the reader is closed then.
     bool seek(long long offset);
     void skip(long long count) { seek(pos_ + count); }
     long long tell() const { return pos_; }
