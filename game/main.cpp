@@ -1,4 +1,4 @@
-// The program's entry: start-up in a fixed order, the title loop, and shutdown.
+// The program's entry (once Template.cpp): start-up in a fixed order, the title loop, and shutdown.
 #include "datafile_check.h"
 #include "game.h"
 #include "gameplay.h"
