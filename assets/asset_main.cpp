@@ -7,18 +7,18 @@ void start_asset_tool() {
     set_color_depth(8);
 }
 
-void add_bitmap_and_free(DatafileWriter &out, const std::string &name, BITMAP *bmp) {
-    out.add_bitmap(name, bmp);
+void add_bitmap_and_free(DatafileWriter &out, const DatafileSlot &slot, BITMAP *bmp) {
+    out.add_bitmap(slot, bmp);
     destroy_bitmap(bmp);
 }
 
-void add_rle_sprite_and_free(DatafileWriter &out, const std::string &name, BITMAP *bmp) {
-    out.add_rle_sprite(name, bmp);
+void add_rle_sprite_and_free(DatafileWriter &out, const DatafileSlot &slot, BITMAP *bmp) {
+    out.add_rle_sprite(slot, bmp);
     destroy_bitmap(bmp);
 }
 
-void add_sample_and_free(DatafileWriter &out, const std::string &name, SAMPLE *spl) {
-    out.add_sample(name, spl);
+void add_sample_and_free(DatafileWriter &out, const DatafileSlot &slot, SAMPLE *spl) {
+    out.add_sample(slot, spl);
     destroy_sample(spl);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <stdexcept>
 
 namespace {
 
@@ -32,20 +33,25 @@ class Bytes {
 
 } // namespace
 
-void DatafileWriter::add_raw(std::uint32_t type, const std::string &name, std::vector<std::uint8_t> bytes) {
-    objects_.push_back({type, name, std::move(bytes)});
+void DatafileWriter::add_raw(std::uint32_t type, const DatafileSlot &slot, std::vector<std::uint8_t> bytes) {
+    if (slot.index < objects_.size())
+        throw std::logic_error("object " + slot.name + " added at index " + std::to_string(slot.index) +
+                               ", which is taken already");
+    while (objects_.size() < slot.index)
+        add_filler({objects_.size(), "UNUSED" + std::to_string(objects_.size())});
+    objects_.push_back({type, slot.name, std::move(bytes)});
 }
 
-void DatafileWriter::add_bitmap(const std::string &name, BITMAP *bmp) {
+void DatafileWriter::add_bitmap(const DatafileSlot &slot, BITMAP *bmp) {
     Bytes b;
     b.be16(8);
     b.be16(bmp->w);
     b.be16(bmp->h);
     for (int y = 0; y < bmp->h; y++) b.raw(bmp->line[y], bmp->w);
-    add_raw(DAT_BITMAP, name, b.take());
+    add_raw(DAT_BITMAP, slot, b.take());
 }
 
-void DatafileWriter::add_rle_sprite(const std::string &name, BITMAP *bmp) {
+void DatafileWriter::add_rle_sprite(const DatafileSlot &slot, BITMAP *bmp) {
     RLE_SPRITE *rle = get_rle_sprite(bmp);
     Bytes b;
     b.be16(8);
@@ -54,10 +60,10 @@ void DatafileWriter::add_rle_sprite(const std::string &name, BITMAP *bmp) {
     b.be32(rle->size);
     b.raw(rle->dat, rle->size);
     destroy_rle_sprite(rle);
-    add_raw(DAT_RLE_SPRITE, name, b.take());
+    add_raw(DAT_RLE_SPRITE, slot, b.take());
 }
 
-void DatafileWriter::add_palette(const std::string &name, const PALETTE pal) {
+void DatafileWriter::add_palette(const DatafileSlot &slot, const PALETTE pal) {
     Bytes b;
     for (int i = 0; i < PAL_SIZE; i++) {
         b.u8(pal[i].r);
@@ -65,10 +71,10 @@ void DatafileWriter::add_palette(const std::string &name, const PALETTE pal) {
         b.u8(pal[i].b);
         b.u8(0);
     }
-    add_raw(DAT_PALETTE, name, b.take());
+    add_raw(DAT_PALETTE, slot, b.take());
 }
 
-void DatafileWriter::add_sample(const std::string &name, const SAMPLE *spl) {
+void DatafileWriter::add_sample(const DatafileSlot &slot, const SAMPLE *spl) {
     Bytes b;
     b.be16(spl->bits);
     b.be16(spl->freq);
@@ -80,15 +86,15 @@ void DatafileWriter::add_sample(const std::string &name, const SAMPLE *spl) {
         auto words = static_cast<const std::uint16_t *>(spl->data);
         for (unsigned long i = 0; i < spl->len; i++) b.le16(words[i]);
     }
-    add_raw(DAT_SAMPLE, name, b.take());
+    add_raw(DAT_SAMPLE, slot, b.take());
 }
 
-void DatafileWriter::add_data(const std::string &name, std::vector<std::uint8_t> bytes) {
-    add_raw(DAT_DATA, name, std::move(bytes));
+void DatafileWriter::add_data(const DatafileSlot &slot, std::vector<std::uint8_t> bytes) {
+    add_raw(DAT_DATA, slot, std::move(bytes));
 }
 
-void DatafileWriter::add_filler(const std::string &name) {
-    add_data(name, {0});
+void DatafileWriter::add_filler(const DatafileSlot &slot) {
+    add_data(slot, {0});
 }
 
 bool DatafileWriter::write(const std::string &path) const {
@@ -123,7 +129,7 @@ bool DatafileWriter::write(const std::string &path) const {
     return std::rename(tmp.c_str(), path.c_str()) == 0;
 }
 
-void add_mono_font(DatafileWriter &out, const std::string &name, const MonoFont &font) {
+void add_mono_font(DatafileWriter &out, const DatafileSlot &slot, const MonoFont &font) {
     Bytes b;
     b.be16(0); // the 3.9+ font layout
     b.be16(1); // one range
@@ -135,5 +141,5 @@ void add_mono_font(DatafileWriter &out, const std::string &name, const MonoFont 
         b.be16(g.height);
         b.raw(g.rows.data(), g.rows.size());
     }
-    out.add_raw(DAT_FONT, name, b.take());
+    out.add_raw(DAT_FONT, slot, b.take());
 }

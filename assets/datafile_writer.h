@@ -1,6 +1,7 @@
 // Writes Allegro 4 datafiles (uncompressed, "ALL." layout) from in-memory objects.
-// Objects keep the order in which they are added, so an object's index in the
-// loaded DATAFILE array is its position here.
+// Every object is added at the index it must have in the loaded DATAFILE array; indices
+// skipped are filled, and an index already passed is refused, so an object added out of
+// its place stops the generator instead of shifting every object after it.
 #pragma once
 
 #include <allegro.h>
@@ -9,18 +10,30 @@
 #include <string>
 #include <vector>
 
+// Where an object goes: its index in the loaded DATAFILE array, and its name.
+struct DatafileSlot {
+    std::size_t index;
+    std::string name;
+};
+
+// The slot that datafiles.h names PREFIX_NAME: DATAFILE_SLOT(TARV2, SHIP) is index TARV2_SHIP,
+// name "SHIP".
+#define DATAFILE_SLOT(PREFIX, NAME) (DatafileSlot{PREFIX##_##NAME, #NAME})
+
 class DatafileWriter {
   public:
-    // Raw object of any type; `bytes` is the object body as the loader reads it.
-    void add_raw(std::uint32_t type, const std::string &name, std::vector<std::uint8_t> bytes);
+    // Raw object of any type; `bytes` is the object body as the loader reads it. Indices before
+    // `slot.index` not yet taken get fillers named UNUSED<index>; throws std::logic_error when
+    // `slot.index` is taken already.
+    void add_raw(std::uint32_t type, const DatafileSlot &slot, std::vector<std::uint8_t> bytes);
 
-    void add_bitmap(const std::string &name, BITMAP *bmp);     // 8-bit BITMAP
-    void add_rle_sprite(const std::string &name, BITMAP *bmp); // 8-bit, colour 0 transparent
-    void add_palette(const std::string &name, const PALETTE pal);
-    void add_sample(const std::string &name, const SAMPLE *spl); // mono, 8- or 16-bit
-    void add_data(const std::string &name, std::vector<std::uint8_t> bytes);
+    void add_bitmap(const DatafileSlot &slot, BITMAP *bmp);     // 8-bit BITMAP
+    void add_rle_sprite(const DatafileSlot &slot, BITMAP *bmp); // 8-bit, colour 0 transparent
+    void add_palette(const DatafileSlot &slot, const PALETTE pal);
+    void add_sample(const DatafileSlot &slot, const SAMPLE *spl); // mono, 8- or 16-bit
+    void add_data(const DatafileSlot &slot, std::vector<std::uint8_t> bytes);
     // A small harmless object that only keeps the indices after it in place.
-    void add_filler(const std::string &name);
+    void add_filler(const DatafileSlot &slot);
 
     std::size_t size() const { return objects_.size(); }
 
@@ -50,4 +63,4 @@ struct MonoFont {
     std::vector<MonoGlyph> glyphs; // characters first .. first + glyphs.size() - 1
 };
 
-void add_mono_font(DatafileWriter &out, const std::string &name, const MonoFont &font);
+void add_mono_font(DatafileWriter &out, const DatafileSlot &slot, const MonoFont &font);

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int backdrop_index = 91;       // tarv2.dat
-constexpr int title_palette_index = 109; // tarv2.dat
 constexpr int line_spacing = 20;
 constexpr int credits_colour = 255;
 constexpr int pixels_per_frame = 2;
@@ -25,12 +23,12 @@ constexpr int line_count = sizeof credit_lines / sizeof credit_lines[0];
 constexpr int block_height = line_count * line_spacing;
 
 BITMAP *backdrop() {
-    return static_cast<BITMAP *>(data[backdrop_index].dat);
+    return static_cast<BITMAP *>(data[TARV2_CREDITS_BACKDROP].dat);
 }
 
 void draw_frame(int y) {
     blit(backdrop(), s, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
-    FONT *credits_font = graphics_font(table_font);
+    FONT *credits_font = graphics_font(GRAPHICS_TABLE_FONT);
     for (int i = 0; i < line_count; ++i)
         textout_centre(s, credits_font, credit_lines[i], SCREEN_W / 2, y + line_spacing * i, credits_colour);
 }
@@ -42,7 +40,7 @@ void ViewCredits() {
     show_mouse(nullptr);
     fade_out(255);
     blit(backdrop(), screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
-    fade_in(static_cast<RGB *>(data[title_palette_index].dat), 5);
+    fade_in(static_cast<RGB *>(data[TARV2_TITLE_PALETTE].dat), 5);
     text_mode(-1);
     // A key pressed during the fade-in does not end the screen.
     clear_keybuf();

@@ -23,7 +23,7 @@ RGB *graphics_palette(int entry) {
 
 void fill_with_pattern(int x1, int y1, int x2, int y2) {
     // The fill colour is ignored in the pattern mode.
-    drawing_mode(DRAW_MODE_COPY_PATTERN, graphics_bitmap(menu_pattern), 0, 0);
+    drawing_mode(DRAW_MODE_COPY_PATTERN, graphics_bitmap(GRAPHICS_MENU_TILE), 0, 0);
     rectfill(screen, x1, y1, x2, y2, 1);
     solid_mode();
 }
@@ -38,5 +38,5 @@ void begin_menu_screen(const char *heading) {
     show_mouse(nullptr);
     clear_bitmap(screen);
     draw_menu_background();
-    textout_centre(screen, graphics_font(heading_font), heading, SCREEN_W / 2, 20, text_colour);
+    textout_centre(screen, graphics_font(GRAPHICS_HEADING_FONT), heading, SCREEN_W / 2, 20, text_colour);
 }

@@ -1,16 +1,8 @@
-// Pieces that the menu screens share: the entries of graphics.dat they draw with, the colours of
-// their buttons, and the patterned background with its border.
+// Pieces that the menu screens share: access to the entries of graphics.dat they draw with, the
+// colours of their buttons, and the patterned background with its border.
 #pragma once
 
 #include <allegro.h>
-
-// graphics.dat entries.
-constexpr int labelled_button_face = 1;
-constexpr int heading_font = 7;
-constexpr int label_font = 19;
-constexpr int table_font = 23;
-constexpr int menu_pattern = 25;
-constexpr int menu_palette = 26;
 
 // Every button of the front end: light bevel and shadow.
 constexpr int button_light = 255;
@@ -18,6 +10,7 @@ constexpr int button_shadow = 14;
 
 constexpr int text_colour = 15;
 
+// The objects of graphics.dat at `entry`, a GRAPHICS_ name of datafiles.h.
 BITMAP *graphics_bitmap(int entry);
 FONT *graphics_font(int entry);
 RGB *graphics_palette(int entry);

@@ -4,6 +4,8 @@
 
 #include <allegro.h>
 
+#include "datafiles.h"
+
 #include <atomic>
 
 class Button;
@@ -15,7 +17,7 @@ extern int music_on;
 extern int sound_volume;
 extern int music_volume;
 
-// Resource handles, set once at start-up.
+// Resource handles, set once at start-up; datafiles.h names the objects of each datafile.
 extern DATAFILE *data;     // tarv2.dat
 extern DATAFILE *graphics; // graphics.dat
 extern DATAFILE *sounds;   // sounds.dat

@@ -19,7 +19,7 @@ constexpr int row_spacing = 20;
 void DrawHighScores() {
     begin_menu_screen("H I G H   S C O R E S");
 
-    FONT *f = graphics_font(table_font);
+    FONT *f = graphics_font(GRAPHICS_TABLE_FONT);
     textout(screen, f, "Name", 150, 60, text_colour);
     textout(screen, f, "Score", 380, 60, text_colour);
     textout(screen, f, "Wave", 450, 60, text_colour);
@@ -37,7 +37,7 @@ void DrawHighScores() {
 }
 
 void ViewHighScores() {
-    BITMAP *face = graphics_bitmap(labelled_button_face);
+    BITMAP *face = graphics_bitmap(GRAPHICS_BUTTON_FACE);
     Button exit("E x i t", 100, 420, 300, 450, button_light, button_shadow, face);
     Button reset("R e s e t", 340, 420, 540, 450, button_light, button_shadow, face);
     auto draw = [&] {

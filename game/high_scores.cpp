@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int fanfare_sample = 4; // sounds.dat
-
 // Copies a name as a string: the bytes after its NUL stay as the record held them.
 void copy_name(char (&to)[sizeof HighScoreEntry::name], const char *from) {
     const std::size_t length = strnlen(from, sizeof to - 1);
@@ -45,7 +43,7 @@ int enter_high_score(int32_t new_score, int32_t new_wave) {
 void GotHighScore() {
     const int slot = enter_high_score(score, wave);
     if (slot < 0) return;
-    if (sound_on) PlaySoundA(fanfare_sample);
+    if (sound_on) PlaySoundA(SOUNDS_FANFARE);
     GetHighScore();
     copy_name(HighScores[slot].name, text);
     ViewHighScores();

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int key_click_sample = 6; // sounds.dat
 constexpr int dialog_border = 142;
 constexpr int caption_colour = 5;
 constexpr int name_x = 245, name_y = 212;
@@ -24,7 +23,7 @@ NameKey read_allegro_key() {
 }
 
 void click_through_allegro() {
-    PlaySoundA(key_click_sample);
+    PlaySoundA(SOUNDS_KEY_CLICK);
 }
 
 bool printable(int c) {
@@ -35,14 +34,15 @@ void draw_dialog() {
     fill_with_pattern(190, 150, 430, 280);
     text_mode(-1);
     rect(screen, 190, 150, 430, 280, dialog_border);
-    textout_centre(screen, graphics_font(label_font), "You Got A High Score!", 310, 170, caption_colour);
+    textout_centre(screen, graphics_font(GRAPHICS_BUTTON_FONT), "You Got A High Score!", 310, 170,
+                   caption_colour);
     rectfill(screen, 240, 200, 380, 240, 0);
     rect(screen, 240, 200, 380, 240, dialog_border);
 }
 
 // The name on an opaque background, so each redraw covers the one before, then the cursor.
 void draw_name() {
-    FONT *f = graphics_font(table_font);
+    FONT *f = graphics_font(GRAPHICS_TABLE_FONT);
     textout(screen, f, text, name_x, name_y, text_colour);
     textout(screen, f, "_", name_x + text_length(f, text), name_y, text_colour);
 }

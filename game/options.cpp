@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int decrease_face = 2; // graphics.dat
-constexpr int increase_face = 4; // graphics.dat
 constexpr int volume_step = 10;
 // Up is allowed while the volume is at most this, so from multiples of 10 the top is 250.
 constexpr int volume_highest_before_up = 249;
@@ -51,19 +49,19 @@ void show_value(Button &box, int value) {
 }
 
 struct OptionsScreen {
-    Button sound_toggle = make_button(sound_label(), 80, 100, 290, 130, labelled_button_face);
-    Button music_toggle = make_button(music_label(), 350, 100, 560, 130, labelled_button_face);
-    Button sound_down = make_button(nullptr, 80, 200, 110, 230, decrease_face);
-    Button sound_value = make_button(number(sound_volume), 111, 200, 259, 230, labelled_button_face);
-    Button sound_up = make_button(nullptr, 260, 200, 290, 230, increase_face);
-    Button music_down = make_button(nullptr, 350, 200, 380, 230, decrease_face);
-    Button music_value = make_button(number(music_volume), 381, 200, 529, 230, labelled_button_face);
-    Button music_up = make_button(nullptr, 530, 200, 560, 230, increase_face);
-    Button exit = make_button("E x i t", 215, 400, 425, 430, labelled_button_face);
+    Button sound_toggle = make_button(sound_label(), 80, 100, 290, 130, GRAPHICS_BUTTON_FACE);
+    Button music_toggle = make_button(music_label(), 350, 100, 560, 130, GRAPHICS_BUTTON_FACE);
+    Button sound_down = make_button(nullptr, 80, 200, 110, 230, GRAPHICS_ARROW_LEFT);
+    Button sound_value = make_button(number(sound_volume), 111, 200, 259, 230, GRAPHICS_BUTTON_FACE);
+    Button sound_up = make_button(nullptr, 260, 200, 290, 230, GRAPHICS_ARROW_RIGHT);
+    Button music_down = make_button(nullptr, 350, 200, 380, 230, GRAPHICS_ARROW_LEFT);
+    Button music_value = make_button(number(music_volume), 381, 200, 529, 230, GRAPHICS_BUTTON_FACE);
+    Button music_up = make_button(nullptr, 530, 200, 560, 230, GRAPHICS_ARROW_RIGHT);
+    Button exit = make_button("E x i t", 215, 400, 425, 430, GRAPHICS_BUTTON_FACE);
 
     void draw() {
         begin_menu_screen("O P T I O N S");
-        FONT *labels = graphics_font(label_font);
+        FONT *labels = graphics_font(GRAPHICS_BUTTON_FONT);
         textout_centre(screen, labels, "Sound Volume", 195, 160, text_colour);
         textout_centre(screen, labels, "Music Volume", 455, 160, text_colour);
         show_mouse(screen);
@@ -131,7 +129,7 @@ void Options() {
     OptionsScreen options;
     options.draw();
     show_mouse(nullptr);
-    fade_in(graphics_palette(menu_palette), 5);
+    fade_in(graphics_palette(GRAPHICS_MENU_PALETTE), 5);
     show_mouse(screen);
 
     while (options.serve()) {

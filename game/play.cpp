@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr int large_font = 102;
-constexpr int small_font = 106;
-
 FONT *font_entry(int entry) {
     return static_cast<FONT *>(data[entry].dat);
 }
@@ -42,14 +39,14 @@ int wait_for_key() {
 // True when the player answers yes: the Y key, recognised by its scan code, not its character.
 bool confirm_quit() {
     text_mode(-1);
-    textout(screen, font_entry(small_font), "Are you sure you want to quit? (y/n)", 130, 240, 15);
+    textout(screen, font_entry(TARV2_STATUS_FONT), "Are you sure you want to quit? (y/n)", 130, 240, 15);
     clear_keybuf();
     return (wait_for_key() >> 8) == KEY_Y;
 }
 
 void draw_pause_texts() {
-    textout_centre(screen, font_entry(large_font), pausetxt, SCREEN_W / 2, SCREEN_H / 2, 7);
-    textout_centre(screen, font_entry(small_font), pausetxt2, SCREEN_W / 2, SCREEN_H / 2 + 40, 7);
+    textout_centre(screen, font_entry(TARV2_PAUSE_FONT), pausetxt, SCREEN_W / 2, SCREEN_H / 2, 7);
+    textout_centre(screen, font_entry(TARV2_STATUS_FONT), pausetxt2, SCREEN_W / 2, SCREEN_H / 2 + 40, 7);
 }
 
 // The pause lasts until C is held; the first key only wakes the wait.

@@ -8,12 +8,10 @@
 
 namespace {
 
-constexpr int first_flame = 92;
-constexpr int flame_frames = 7;
-constexpr int overlay_entry = 101;
-constexpr int ship_entry = 103;
-constexpr int bullet_entry = 104;
-constexpr int status_font = 106;
+constexpr int flame_frames = TARV2_FLAME6 - TARV2_FLAME0 + 1;
+// The rock frames are ROCK<shape>_<frame>, one shape after the other.
+constexpr int rock_frames = TARV2_ROCK1_0 - TARV2_ROCK0_0;
+constexpr int rock_shapes = (TARV2_ROCK4_17 - TARV2_ROCK0_0 + 1) / rock_frames;
 constexpr int status_colour = 11;
 
 RLE_SPRITE *rle(int entry) {
@@ -39,13 +37,13 @@ void draw_stars(BITMAP *target) {
 RLE_SPRITE *rock_sprite(int i) {
     const DUZE &d = duze[i];
     if (d.state > 99) return explosion[d.state - 100];
-    const int base = 18 * (i % 5);
+    const int base = TARV2_ROCK0_0 + rock_frames * (i % rock_shapes);
     const int frame = (i + retrace_count / (6 - (i & 5))) % 15;
-    return rle(i % 2 == 0 ? base + frame : base + 17 - frame);
+    return rle(i % 2 == 0 ? base + frame : base + rock_frames - 1 - frame);
 }
 
 void draw_status(BITMAP *target) {
-    FONT *f = static_cast<FONT *>(data[status_font].dat);
+    FONT *f = static_cast<FONT *>(data[TARV2_STATUS_FONT].dat);
     std::snprintf(msg, sizeof msg, "Score : %-5d", static_cast<int>(score));
     std::snprintf(wavetxt, sizeof wavetxt, "Wave : %-5d", static_cast<int>(wave));
     std::snprintf(healthtxt, sizeof healthtxt, "Health : %-5d", static_cast<int>(health));
@@ -63,16 +61,16 @@ void draw_play_field(BITMAP *target) {
     draw_stars(target);
 
     if (ship_burn) {
-        RLE_SPRITE *flame = rle(first_flame + (retrace_count / 4) % flame_frames);
+        RLE_SPRITE *flame = rle(TARV2_FLAME0 + (retrace_count / 4) % flame_frames);
         draw_rle_sprite(target, flame, ship_x - flame->w / 2, SCREEN_H - 24);
     }
-    draw_centred(target, rle(ship_entry), ship_x, SCREEN_H - 42);
+    draw_centred(target, rle(TARV2_SHIP), ship_x, SCREEN_H - 42);
 
     for (int i = 0; i < duze_count; i++) draw_centred(target, rock_sprite(i), duze[i].x, duze[i].y);
 
-    if (bullet_flag) draw_centred(target, rle(bullet_entry), x_bullet, y_bullet);
+    if (bullet_flag) draw_centred(target, rle(TARV2_BULLET), x_bullet, y_bullet);
 
-    draw_sprite(target, static_cast<BITMAP *>(data[overlay_entry].dat), 0, 0);
+    draw_sprite(target, static_cast<BITMAP *>(data[TARV2_OVERLAY].dat), 0, 0);
 
     // The menus leave transparent text on, but the play field must not rely on it.
     text_mode(-1);

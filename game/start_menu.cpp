@@ -17,14 +17,11 @@ Button *btn_prev_menu;
 
 namespace {
 
-constexpr int menu_logo = 21;
-constexpr int title_palette = 109;
-
 const char banner[] = "Rockfall version 2.5 - shoot the falling rocks";
 
 Button *make_button(const char *label, int x1, int y1, int x2, int y2) {
     return new Button(label, x1, y1, x2, y2, button_light, button_shadow,
-                      graphics_bitmap(labelled_button_face));
+                      graphics_bitmap(GRAPHICS_BUTTON_FACE));
 }
 
 void create_buttons() {
@@ -52,7 +49,7 @@ void DrawStartGameMenu() {
     show_mouse(nullptr);
     draw_menu_background();
     textout(screen, font, banner, 150, 468, text_colour);
-    draw_sprite(screen, graphics_bitmap(menu_logo), 135, 25);
+    draw_sprite(screen, graphics_bitmap(GRAPHICS_MENU_LOGO), 135, 25);
     show_mouse(screen);
     for (Button *b : {btn_start_game, btn_prev_menu, btn_high_scores, btn_credits, btn_options})
         b->DrawButton();
@@ -65,7 +62,7 @@ void StartGameMenu() {
     fade_out(10);
     DrawStartGameMenu();
     show_mouse(nullptr);
-    fade_in(graphics_palette(menu_palette), 3);
+    fade_in(graphics_palette(GRAPHICS_MENU_PALETTE), 3);
     show_mouse(screen);
 
     // The first control that fires in a pass is served; the next pass starts from the top.
@@ -82,11 +79,11 @@ void StartGameMenu() {
             // The credits end on a fade to black under the title palette.
             ViewCredits();
             DrawStartGameMenu();
-            set_palette(static_cast<RGB *>(data[title_palette].dat));
+            set_palette(static_cast<RGB *>(data[TARV2_TITLE_PALETTE].dat));
         } else if (btn_options->Clicked()) {
             Options();
             DrawStartGameMenu();
-            set_palette(graphics_palette(menu_palette));
+            set_palette(graphics_palette(GRAPHICS_MENU_PALETTE));
         } else if (leave_requested()) {
             break;
         }

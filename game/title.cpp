@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int title_backdrop_index = 108; // tarv2.dat
-constexpr int title_palette_index = 109;  // tarv2.dat
 constexpr int theme_volume = 50;
 
 } // namespace
@@ -15,11 +13,11 @@ constexpr int theme_volume = 50;
 void title() {
     show_mouse(nullptr);
     fade_out(255);
-    blit(static_cast<BITMAP *>(data[title_backdrop_index].dat), screen, 0, 0, 0, 0, 640, 480);
+    blit(static_cast<BITMAP *>(data[TARV2_TITLE_BACKDROP].dat), screen, 0, 0, 0, 0, 640, 480);
     btn_new_game->DrawButton();
     btn_exit->DrawButton();
     show_mouse(nullptr);
-    fade_in(static_cast<RGB *>(data[title_palette_index].dat), 5);
+    fade_in(static_cast<RGB *>(data[TARV2_TITLE_PALETTE].dat), 5);
     show_mouse(screen);
 }
 

@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr int button_font_index = 19; // graphics.dat
-constexpr int click_sample_index = 0; // sounds.dat
-
 // Allegro's input thread moves the pointer before it takes the press that follows the move.
 // Reading the buttons first, a press read here always comes with the place it was made.
 PointerState allegro_pointer() {
@@ -22,7 +19,7 @@ bool inside(const PointerState &p, int x1, int y1, int x2, int y2) {
 }
 
 void click_through_allegro() {
-    PlaySoundA(click_sample_index);
+    PlaySoundA(SOUNDS_BUTTON_CLICK);
 }
 
 int left_button_held() {
@@ -87,7 +84,7 @@ void Button::DrawButton() {
     else
         DrawFrame(x1, y1, x2, y2, colour2, colour1);
     if (name[0] != '\0') {
-        FONT *button_font = static_cast<FONT *>(graphics[button_font_index].dat);
+        FONT *button_font = static_cast<FONT *>(graphics[GRAPHICS_BUTTON_FONT].dat);
         text_mode(-1);
         textout_centre(screen, button_font, name, x1 + (x2 - x1) / 2,
                        y1 + ((y2 - y1) - text_height(button_font)) / 2, pressed ? colour1 : colour2);

@@ -95,7 +95,8 @@ void destroy_by_bullet(DUZE &d) {
     bullet_flag = 0;
     y_bullet = SCREEN_H - 60;
     score += rock_points;
-    play_sample(static_cast<SAMPLE *>(data[90].dat), 255, (x_bullet * 256) / SCREEN_W, 1000, 0);
+    play_sample(static_cast<SAMPLE *>(data[TARV2_ROCK_DESTROYED].dat), 255, (x_bullet * 256) / SCREEN_W, 1000,
+                0);
 }
 
 // The bullet flies up; a hit moves it to SCREEN_H - 60, and the remaining rocks are tested
@@ -120,7 +121,7 @@ void fire_bullet() {
     x_bullet = (pos >> 3) - 2;
     y_bullet = SCREEN_H - 64;
     bullet_flag = -1;
-    play_sample(static_cast<SAMPLE *>(data[105].dat), 100, (x_bullet * 256) / SCREEN_W, 1000, 0);
+    play_sample(static_cast<SAMPLE *>(data[TARV2_SHOT].dat), 100, (x_bullet * 256) / SCREEN_W, 1000, 0);
 }
 
 void move_rock(DUZE &d) {

@@ -1,6 +1,8 @@
 // Renders every sprite, picture, font and palette of the datafiles onto one contact sheet
 // (contact_sheet.pcx in the build folder) for people to look at, and checks that each
 // section drew something.
+#include "datafiles.h"
+
 #include <allegro.h>
 #include <gtest/gtest.h>
 
@@ -39,38 +41,41 @@ TEST(ContactSheet, ShowsEveryObjectTheGameDraws) {
     std::vector<Section> sections;
 
     // Rocks: one row per shape, 18 frames of up to 64 pixels.
-    for (int i = 0; i < 90; i++) draw_rle_sprite(sheet, rle(tarv2, i), 8 + (i % 18) * 66, 8 + (i / 18) * 66);
+    for (int i = 0; i <= TARV2_ROCK4_17 - TARV2_ROCK0_0; i++)
+        draw_rle_sprite(sheet, rle(tarv2, TARV2_ROCK0_0 + i), 8 + (i % 18) * 66, 8 + (i / 18) * 66);
     for (int shape = 0; shape < 5; shape++) sections.push_back({"rock row", 8, 8 + shape * 66, 18 * 66, 64});
 
     // Ship, flames under it, bullet.
     int y = 350;
-    draw_rle_sprite(sheet, rle(tarv2, 103), 8, y);
+    draw_rle_sprite(sheet, rle(tarv2, TARV2_SHIP), 8, y);
     sections.push_back({"ship", 8, y, 64, 64});
-    for (int f = 0; f < 7; f++) {
-        draw_rle_sprite(sheet, rle(tarv2, 92 + f), 90 + f * 30, y);
+    for (int f = 0; f <= TARV2_FLAME6 - TARV2_FLAME0; f++) {
+        draw_rle_sprite(sheet, rle(tarv2, TARV2_FLAME0 + f), 90 + f * 30, y);
         sections.push_back({"flame", 90 + f * 30, y, 30, 40});
     }
-    draw_rle_sprite(sheet, rle(tarv2, 104), 310, y);
+    draw_rle_sprite(sheet, rle(tarv2, TARV2_BULLET), 310, y);
     sections.push_back({"bullet", 310, y, 16, 32});
 
     // Front-end bitmaps: button faces, arrows, tile, logo.
-    blit(bmp(graphics, 1), sheet, 0, 0, 340, y, bmp(graphics, 1)->w, bmp(graphics, 1)->h);
+    blit(bmp(graphics, GRAPHICS_BUTTON_FACE), sheet, 0, 0, 340, y, bmp(graphics, GRAPHICS_BUTTON_FACE)->w,
+         bmp(graphics, GRAPHICS_BUTTON_FACE)->h);
     sections.push_back({"button face", 340, y, 100, 20});
-    blit(bmp(graphics, 5), sheet, 0, 0, 500, y, bmp(graphics, 5)->w, bmp(graphics, 5)->h);
+    blit(bmp(graphics, GRAPHICS_TITLE_BUTTON_FACE), sheet, 0, 0, 500, y,
+         bmp(graphics, GRAPHICS_TITLE_BUTTON_FACE)->w, bmp(graphics, GRAPHICS_TITLE_BUTTON_FACE)->h);
     sections.push_back({"title button face", 500, y, 100, 20});
-    draw_sprite(sheet, bmp(graphics, 2), 660, y);
-    draw_sprite(sheet, bmp(graphics, 4), 700, y);
+    draw_sprite(sheet, bmp(graphics, GRAPHICS_ARROW_LEFT), 660, y);
+    draw_sprite(sheet, bmp(graphics, GRAPHICS_ARROW_RIGHT), 700, y);
     sections.push_back({"left arrow", 660, y, 30, 30});
     sections.push_back({"right arrow", 700, y, 30, 30});
-    for (int t = 0; t < 3; t++) blit(bmp(graphics, 25), sheet, 0, 0, 750 + t * 32, y, 32, 32);
+    for (int t = 0; t < 3; t++) blit(bmp(graphics, GRAPHICS_MENU_TILE), sheet, 0, 0, 750 + t * 32, y, 32, 32);
     sections.push_back({"menu tile", 750, y, 96, 32});
-    draw_sprite(sheet, bmp(graphics, 21), 860, y);
+    draw_sprite(sheet, bmp(graphics, GRAPHICS_MENU_LOGO), 860, y);
     sections.push_back({"menu logo", 860, y, 370, 110});
 
     // The overlay over a grey strip so its transparent part shows.
     y = 480;
     rectfill(sheet, 8, y, 647, y + 40, 16);
-    draw_sprite(sheet, bmp(tarv2, 101), 8, y);
+    draw_sprite(sheet, bmp(tarv2, TARV2_OVERLAY), 8, y);
     sections.push_back({"overlay", 8, y, 640, 22});
 
     // The fonts, each with a sample line in the colour the game uses.
@@ -79,11 +84,11 @@ TEST(ContactSheet, ShowsEveryObjectTheGameDraws) {
         int colour;
         const char *line;
     } lines[] = {
-        {fnt(tarv2, 106), 11, "Score: 1234   Wave: 5   Health: 87   (status font)"},
-        {fnt(tarv2, 102), 7, "Paused"},
-        {fnt(graphics, 7), 15, "O P T I O N S"},
-        {fnt(graphics, 19), 14, "Play Game  Start Game  View High Scores"},
-        {fnt(graphics, 23), 15, " 1. 12345  12  Zoze Zozivaz"},
+        {fnt(tarv2, TARV2_STATUS_FONT), 11, "Score: 1234   Wave: 5   Health: 87   (status font)"},
+        {fnt(tarv2, TARV2_PAUSE_FONT), 7, "Paused"},
+        {fnt(graphics, GRAPHICS_HEADING_FONT), 15, "O P T I O N S"},
+        {fnt(graphics, GRAPHICS_BUTTON_FONT), 14, "Play Game  Start Game  View High Scores"},
+        {fnt(graphics, GRAPHICS_TABLE_FONT), 15, " 1. 12345  12  Zoze Zozivaz"},
     };
     y = 530;
     for (const FontLine &l : lines) {
@@ -94,8 +99,8 @@ TEST(ContactSheet, ShowsEveryObjectTheGameDraws) {
 
     // The backdrops at half size, and the palette as 16 by 16 swatches.
     y = 720;
-    stretch_blit(bmp(tarv2, 108), sheet, 0, 0, 640, 480, 8, y, 320, 240);
-    stretch_blit(bmp(tarv2, 91), sheet, 0, 0, 640, 480, 340, y, 320, 240);
+    stretch_blit(bmp(tarv2, TARV2_TITLE_BACKDROP), sheet, 0, 0, 640, 480, 8, y, 320, 240);
+    stretch_blit(bmp(tarv2, TARV2_CREDITS_BACKDROP), sheet, 0, 0, 640, 480, 340, y, 320, 240);
     sections.push_back({"title backdrop", 8, y, 320, 240});
     sections.push_back({"credits backdrop", 340, y, 320, 240});
     for (int i = 0; i < 256; i++)
@@ -104,7 +109,7 @@ TEST(ContactSheet, ShowsEveryObjectTheGameDraws) {
 
     for (const Section &sec : sections) EXPECT_GT(ink(sheet, sec.x, sec.y, sec.w, sec.h), 10) << sec.what;
 
-    RGB *palette = static_cast<RGB *>(tarv2[100].dat);
+    RGB *palette = static_cast<RGB *>(tarv2[TARV2_GAME_PALETTE].dat);
     ASSERT_EQ(save_pcx(sheet_path.c_str(), sheet, palette), 0);
     PALETTE back;
     BITMAP *loaded = load_pcx(sheet_path.c_str(), back);

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -38,14 +39,14 @@ TEST_F(DatafileWriterTest, EveryObjectKindLoadsBackAtItsIndex) {
     font.glyphs.push_back({9, 2, {0xFF, 0x80, 0x00, 0x80}});
 
     DatafileWriter w;
-    w.add_bitmap("BMP", bmp);
-    w.add_rle_sprite("RLE", bmp);
-    w.add_palette("PAL", p);
-    w.add_sample("S8", s8);
-    w.add_sample("S16", s16);
-    add_mono_font(w, "FONT", font);
-    w.add_data("THEME", {'X', 'M', 0, 1});
-    w.add_filler("");
+    w.add_bitmap({0, "BMP"}, bmp);
+    w.add_rle_sprite({1, "RLE"}, bmp);
+    w.add_palette({2, "PAL"}, p);
+    w.add_sample({3, "S8"}, s8);
+    w.add_sample({4, "S16"}, s16);
+    add_mono_font(w, {5, "FONT"}, font);
+    w.add_data({6, "THEME"}, {'X', 'M', 0, 1});
+    w.add_filler({7, ""});
     ASSERT_TRUE(w.write(path));
 
     DATAFILE *d = load_datafile(path.c_str());
@@ -116,8 +117,30 @@ TEST_F(DatafileWriterTest, EveryObjectKindLoadsBackAtItsIndex) {
 
 TEST_F(DatafileWriterTest, UnwritablePathFailsWithoutAPartialFile) {
     DatafileWriter w;
-    w.add_filler("X");
+    w.add_filler({0, "X"});
     EXPECT_FALSE(w.write("/nonexistent-folder/x.dat"));
+}
+
+// Indices skipped are held by fillers named after them; an index already passed is refused and
+// leaves the objects as they were.
+TEST_F(DatafileWriterTest, ObjectsLandAtTheirSlotsAndATakenSlotIsRefused) {
+    DatafileWriter w;
+    w.add_data({0, "FIRST"}, {1});
+    w.add_data({3, "FOURTH"}, {4});
+    EXPECT_THROW(w.add_data({3, "AGAIN"}, {5}), std::logic_error);
+    EXPECT_THROW(w.add_data({1, "EARLY"}, {6}), std::logic_error);
+    ASSERT_TRUE(w.write(path));
+
+    DATAFILE *d = load_datafile(path.c_str());
+    ASSERT_NE(d, nullptr);
+    const char *names[] = {"FIRST", "UNUSED1", "UNUSED2", "FOURTH"};
+    for (int i = 0; i < 4; i++) {
+        ASSERT_EQ(d[i].type, DAT_DATA) << i;
+        EXPECT_STREQ(get_datafile_property(&d[i], DAT_NAME), names[i]) << i;
+    }
+    EXPECT_EQ(d[4].type, DAT_END);
+    EXPECT_EQ(static_cast<unsigned char *>(d[3].dat)[0], 4);
+    unload_datafile(d);
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 // Loads the three generated datafiles the way the game does and checks every object the game names.
+#include "datafiles.h"
+
 #include <allegro.h>
 #include <gtest/gtest.h>
 
@@ -54,66 +56,73 @@ void expect_types(DATAFILE *d, std::initializer_list<Expect> table, const char *
 }
 
 TEST_F(Datafiles, EveryNamedIndexHoldsItsKindOfObject) {
-    ASSERT_GE(count(tarv2), 110);
-    for (int i = 0; i < 90; i++) EXPECT_EQ(tarv2[i].type, DAT_RLE_SPRITE) << "rock frame " << i;
-    for (int i = 92; i <= 98; i++) EXPECT_EQ(tarv2[i].type, DAT_RLE_SPRITE) << "flame frame " << i;
+    ASSERT_GE(count(tarv2), TARV2_COUNT);
+    for (int i = TARV2_ROCK0_0; i <= TARV2_ROCK4_17; i++)
+        EXPECT_EQ(tarv2[i].type, DAT_RLE_SPRITE) << "rock frame " << i;
+    for (int i = TARV2_FLAME0; i <= TARV2_FLAME6; i++)
+        EXPECT_EQ(tarv2[i].type, DAT_RLE_SPRITE) << "flame frame " << i;
     expect_types(tarv2,
-                 {{90, DAT_SAMPLE},
-                  {91, DAT_BITMAP},
-                  {100, DAT_PALETTE},
-                  {101, DAT_BITMAP},
-                  {102, DAT_FONT},
-                  {103, DAT_RLE_SPRITE},
-                  {104, DAT_RLE_SPRITE},
-                  {105, DAT_SAMPLE},
-                  {106, DAT_FONT},
-                  {108, DAT_BITMAP},
-                  {109, DAT_PALETTE}},
+                 {{TARV2_ROCK_DESTROYED, DAT_SAMPLE},
+                  {TARV2_CREDITS_BACKDROP, DAT_BITMAP},
+                  {TARV2_GAME_PALETTE, DAT_PALETTE},
+                  {TARV2_OVERLAY, DAT_BITMAP},
+                  {TARV2_PAUSE_FONT, DAT_FONT},
+                  {TARV2_SHIP, DAT_RLE_SPRITE},
+                  {TARV2_BULLET, DAT_RLE_SPRITE},
+                  {TARV2_SHOT, DAT_SAMPLE},
+                  {TARV2_STATUS_FONT, DAT_FONT},
+                  {TARV2_TITLE_BACKDROP, DAT_BITMAP},
+                  {TARV2_TITLE_PALETTE, DAT_PALETTE}},
                  "tarv2.dat");
 
-    ASSERT_GE(count(graphics), 27);
+    ASSERT_GE(count(graphics), GRAPHICS_COUNT);
     expect_types(graphics,
-                 {{1, DAT_BITMAP},
-                  {2, DAT_BITMAP},
-                  {4, DAT_BITMAP},
-                  {5, DAT_BITMAP},
-                  {7, DAT_FONT},
-                  {19, DAT_FONT},
-                  {21, DAT_BITMAP},
-                  {23, DAT_FONT},
-                  {25, DAT_BITMAP},
-                  {26, DAT_PALETTE}},
+                 {{GRAPHICS_BUTTON_FACE, DAT_BITMAP},
+                  {GRAPHICS_ARROW_LEFT, DAT_BITMAP},
+                  {GRAPHICS_ARROW_RIGHT, DAT_BITMAP},
+                  {GRAPHICS_TITLE_BUTTON_FACE, DAT_BITMAP},
+                  {GRAPHICS_HEADING_FONT, DAT_FONT},
+                  {GRAPHICS_BUTTON_FONT, DAT_FONT},
+                  {GRAPHICS_MENU_LOGO, DAT_BITMAP},
+                  {GRAPHICS_TABLE_FONT, DAT_FONT},
+                  {GRAPHICS_MENU_TILE, DAT_BITMAP},
+                  {GRAPHICS_MENU_PALETTE, DAT_PALETTE}},
                  "graphics.dat");
 
-    ASSERT_GE(count(sounds), 7);
-    expect_types(sounds, {{0, DAT_SAMPLE}, {4, DAT_SAMPLE}, {6, DAT_SAMPLE}}, "sounds.dat");
+    ASSERT_GE(count(sounds), SOUNDS_KEY_CLICK + 1);
+    expect_types(
+        sounds,
+        {{SOUNDS_BUTTON_CLICK, DAT_SAMPLE}, {SOUNDS_FANFARE, DAT_SAMPLE}, {SOUNDS_KEY_CLICK, DAT_SAMPLE}},
+        "sounds.dat");
     EXPECT_NE(find_datafile_object(sounds, "THEME"), nullptr);
 }
 
 TEST_F(Datafiles, PicturesHaveTheSizesTheScreensRelyOn) {
-    for (int i : {91, 108}) {
+    for (int i : {TARV2_CREDITS_BACKDROP, TARV2_TITLE_BACKDROP}) {
         EXPECT_EQ(bitmap(tarv2, i)->w, 640) << i;
         EXPECT_EQ(bitmap(tarv2, i)->h, 480) << i;
     }
-    EXPECT_EQ(bitmap(tarv2, 101)->w, 640);
-    for (int i : {2, 4}) {
+    EXPECT_EQ(bitmap(tarv2, TARV2_OVERLAY)->w, 640);
+    for (int i : {GRAPHICS_ARROW_LEFT, GRAPHICS_ARROW_RIGHT}) {
         EXPECT_GE(bitmap(graphics, i)->w, 30) << i;
         EXPECT_GE(bitmap(graphics, i)->h, 30) << i;
     }
-    EXPECT_LE(bitmap(graphics, 21)->w, 370);
-    EXPECT_LE(bitmap(graphics, 21)->h, 110);
-    EXPECT_EQ(bitmap(graphics, 25)->w, 32);
-    EXPECT_EQ(bitmap(graphics, 25)->h, 32);
+    EXPECT_LE(bitmap(graphics, GRAPHICS_MENU_LOGO)->w, 370);
+    EXPECT_LE(bitmap(graphics, GRAPHICS_MENU_LOGO)->h, 110);
+    EXPECT_EQ(bitmap(graphics, GRAPHICS_MENU_TILE)->w, 32);
+    EXPECT_EQ(bitmap(graphics, GRAPHICS_MENU_TILE)->h, 32);
 }
 
 TEST_F(Datafiles, RockFramesShareOneSizePerShape) {
+    // The rock frames are ROCK<shape>_<frame>, one shape after the other.
+    const int frames = TARV2_ROCK1_0 - TARV2_ROCK0_0;
     for (int shape = 0; shape < 5; shape++) {
-        const RLE_SPRITE *first = rle(tarv2, shape * 18);
+        const RLE_SPRITE *first = rle(tarv2, TARV2_ROCK0_0 + shape * frames);
         EXPECT_GE(first->w, 40) << shape;
         EXPECT_LE(first->w, 64) << shape;
         EXPECT_LE(first->h, 64) << shape;
-        for (int f = 1; f < 18; f++) {
-            const RLE_SPRITE *frame = rle(tarv2, shape * 18 + f);
+        for (int f = 1; f < frames; f++) {
+            const RLE_SPRITE *frame = rle(tarv2, TARV2_ROCK0_0 + shape * frames + f);
             EXPECT_EQ(frame->w, first->w) << "shape " << shape << " frame " << f;
             EXPECT_EQ(frame->h, first->h) << "shape " << shape << " frame " << f;
         }
@@ -131,9 +140,9 @@ TEST_F(Datafiles, ThemeOpensAsAnXmThroughItsObjectPath) {
 }
 
 TEST_F(Datafiles, PalettesShareTheFixedIndices) {
-    const RGB *game = palette(tarv2, 100);
-    const RGB *title = palette(tarv2, 109);
-    const RGB *menu = palette(graphics, 26);
+    const RGB *game = palette(tarv2, TARV2_GAME_PALETTE);
+    const RGB *title = palette(tarv2, TARV2_TITLE_PALETTE);
+    const RGB *menu = palette(graphics, GRAPHICS_MENU_PALETTE);
     auto same = [](const RGB &a, const RGB &b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
     auto level = [](const RGB &c) { return c.r * 3 + c.g * 6 + c.b; };
 

@@ -1,5 +1,6 @@
 // The generated fonts and sound effects: glyph cells, the fit of the texts the screens draw, and
 // samples that start and end in silence at a sound level that neither clips nor whispers.
+#include "datafiles.h"
 #include "fonts.h"
 #include "samples.h"
 
@@ -123,8 +124,9 @@ class FontFit : public ::testing::Test {
     void SetUp() override {
         ASSERT_NE(tarv2, nullptr);
         ASSERT_NE(graphics, nullptr);
-        for (int i : {102, 106}) ASSERT_EQ(tarv2[i].type, DAT_FONT) << i;
-        for (int i : {7, 19, 23}) ASSERT_EQ(graphics[i].type, DAT_FONT) << i;
+        for (int i : {TARV2_PAUSE_FONT, TARV2_STATUS_FONT}) ASSERT_EQ(tarv2[i].type, DAT_FONT) << i;
+        for (int i : {GRAPHICS_HEADING_FONT, GRAPHICS_BUTTON_FONT, GRAPHICS_TABLE_FONT})
+            ASSERT_EQ(graphics[i].type, DAT_FONT) << i;
     }
     static FONT *font(DATAFILE *d, int i) { return static_cast<FONT *>(d[i].dat); }
 
@@ -145,26 +147,26 @@ struct WidthCase {
 TEST_F(FontFit, TextsFitTheirBoxes) {
     const WidthCase cases[] = {
         // Labels inside the two-pixel button frames.
-        {false, 19, "View High Scores", 237, "menu button 350..590"},
-        {false, 19, "Previous Menu", 237, "menu button 350..590"},
-        {false, 19, "Play Game", 137, "title button 145..285"},
-        {false, 19, "Sound Off", 207, "toggle 80..290"},
-        {false, 19, "250", 145, "value box 111..259"},
-        {false, 19, "You Got A High Score!", 239, "name panel 190..430"},
+        {false, GRAPHICS_BUTTON_FONT, "View High Scores", 237, "menu button 350..590"},
+        {false, GRAPHICS_BUTTON_FONT, "Previous Menu", 237, "menu button 350..590"},
+        {false, GRAPHICS_BUTTON_FONT, "Play Game", 137, "title button 145..285"},
+        {false, GRAPHICS_BUTTON_FONT, "Sound Off", 207, "toggle 80..290"},
+        {false, GRAPHICS_BUTTON_FONT, "250", 145, "value box 111..259"},
+        {false, GRAPHICS_BUTTON_FONT, "You Got A High Score!", 239, "name panel 190..430"},
         // Name entry: 14 characters and the cursor from x 245 stay inside the box (inner edge 379).
-        {false, 23, "WWWWWWWWWWWWWW_", 135, "name entry box"},
+        {false, GRAPHICS_TABLE_FONT, "WWWWWWWWWWWWWW_", 135, "name entry box"},
         // Table columns: the row text from 55 ends before the score at 380, the score before the wave at 460.
-        {false, 23, "15     MMMMMMMMMMMMMM", 320, "rank and name column"},
-        {false, 23, "9999999", 75, "score column"},
-        {false, 23, "Score", 65, "score heading before the wave heading at 450"},
-        {false, 7, "H I G H   S C O R E S", 636, "heading inside the border"},
+        {false, GRAPHICS_TABLE_FONT, "15     MMMMMMMMMMMMMM", 320, "rank and name column"},
+        {false, GRAPHICS_TABLE_FONT, "9999999", 75, "score column"},
+        {false, GRAPHICS_TABLE_FONT, "Score", 65, "score heading before the wave heading at 450"},
+        {false, GRAPHICS_HEADING_FONT, "H I G H   S C O R E S", 636, "heading inside the border"},
         // Status line: each text ends before the next one starts (270, 510, the screen edge).
-        {true, 106, "Score : 99999", 263, "score before the wave"},
-        {true, 106, "Wave : 399  ", 240, "wave before the health"},
-        {true, 106, "Health : 100  ", 130, "health before the right edge"},
-        {true, 106, "Are you sure you want to quit? (y/n)", 510, "quit question from x 130"},
-        {true, 106, "Press [C] to continue...", 640, "pause hint"},
-        {true, 102, "Paused", 640, "pause title"},
+        {true, TARV2_STATUS_FONT, "Score : 99999", 263, "score before the wave"},
+        {true, TARV2_STATUS_FONT, "Wave : 399  ", 240, "wave before the health"},
+        {true, TARV2_STATUS_FONT, "Health : 100  ", 130, "health before the right edge"},
+        {true, TARV2_STATUS_FONT, "Are you sure you want to quit? (y/n)", 510, "quit question from x 130"},
+        {true, TARV2_STATUS_FONT, "Press [C] to continue...", 640, "pause hint"},
+        {true, TARV2_PAUSE_FONT, "Paused", 640, "pause title"},
     };
     for (const WidthCase &c : cases) {
         FONT *f = font(c.in_tarv2 ? tarv2 : graphics, c.index);
@@ -175,16 +177,17 @@ TEST_F(FontFit, TextsFitTheirBoxes) {
 TEST_F(FontFit, LineHeightsFitTheirRows) {
     // A label is centred with (height - text height) / 2 and must clear the two-pixel frame of
     // the 25-pixel title buttons as well as the 30-pixel menu buttons.
-    const int label = text_height(font(graphics, 19));
+    const int label = text_height(font(graphics, GRAPHICS_BUTTON_FONT));
     for (int button : {25, 30}) {
         const int top = (button - label) / 2;
         EXPECT_GE(top, 2) << button;
         EXPECT_LE(top + label - 1, button - 2) << button;
     }
-    EXPECT_LE(text_height(font(graphics, 23)), 20) << "table rows are 20 pixels apart";
-    EXPECT_LE(text_height(font(graphics, 7)), 40) << "heading at 20, column heads at 60";
-    EXPECT_LE(text_height(font(tarv2, 106)), 21) << "status line at y 1 on the overlay panel";
-    EXPECT_GT(text_height(font(tarv2, 102)), 2 * text_height(font(tarv2, 106))) << "title stands out";
+    EXPECT_LE(text_height(font(graphics, GRAPHICS_TABLE_FONT)), 20) << "table rows are 20 pixels apart";
+    EXPECT_LE(text_height(font(graphics, GRAPHICS_HEADING_FONT)), 40) << "heading at 20, column heads at 60";
+    EXPECT_LE(text_height(font(tarv2, TARV2_STATUS_FONT)), 21) << "status line at y 1 on the overlay panel";
+    EXPECT_GT(text_height(font(tarv2, TARV2_PAUSE_FONT)), 2 * text_height(font(tarv2, TARV2_STATUS_FONT)))
+        << "title stands out";
 }
 
 // Rows of `bmp` that hold colour `c`: first and last, or -1, -1.
@@ -205,8 +208,8 @@ TEST_F(FontFit, PauseTitleAndHintDoNotTouch) {
     BITMAP *screen_like = create_bitmap(640, 480);
     clear_to_color(screen_like, 0);
     text_mode(-1);
-    textout_centre(screen_like, font(tarv2, 102), "Paused", 320, 240, 1);
-    textout_centre(screen_like, font(tarv2, 106), "Press [C] to continue...", 320, 280, 2);
+    textout_centre(screen_like, font(tarv2, TARV2_PAUSE_FONT), "Paused", 320, 240, 1);
+    textout_centre(screen_like, font(tarv2, TARV2_STATUS_FONT), "Press [C] to continue...", 320, 280, 2);
     const auto title = rows_with(screen_like, 1);
     const auto hint = rows_with(screen_like, 2);
     destroy_bitmap(screen_like);

@@ -224,7 +224,7 @@ TEST_F(NameEntryTest, NameKeepsAtMostFourteenPrintableCharacters) {
 void expect_box_shows(const char *name) {
     BITMAP *reference = create_bitmap(640, 480);
     clear_to_color(reference, 0);
-    FONT *f = static_cast<FONT *>(graphics[23].dat);
+    FONT *f = static_cast<FONT *>(graphics[GRAPHICS_TABLE_FONT].dat);
     text_mode(-1);
     textout(reference, f, name, 245, 212, 15);
     textout(reference, f, "_", 245 + text_length(f, name), 212, 15);
@@ -278,8 +278,8 @@ TEST_F(HighScoreScreenTest, RowsShowRankNameSevenDigitScoreAndTwoDigitWave) {
     HighScores[1] = HighScoreEntry{1234, 7, ""};
     DrawHighScores();
 
-    FONT *table = static_cast<FONT *>(graphics[23].dat);
-    FONT *heading = static_cast<FONT *>(graphics[7].dat);
+    FONT *table = static_cast<FONT *>(graphics[GRAPHICS_TABLE_FONT].dat);
+    FONT *heading = static_cast<FONT *>(graphics[GRAPHICS_HEADING_FONT].dat);
     struct Line {
         const char *what;
         FONT *f;

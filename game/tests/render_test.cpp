@@ -8,11 +8,17 @@ namespace {
 
 constexpr int ship_row = 438;
 
+// The rock frames are ROCK<shape>_<frame>, one shape after the other.
+constexpr int rock_frames = TARV2_ROCK1_0 - TARV2_ROCK0_0;
+
 RLE_SPRITE *entry(int i) {
     return static_cast<RLE_SPRITE *>(data[i].dat);
 }
 FONT *status_font() {
-    return static_cast<FONT *>(data[106].dat);
+    return static_cast<FONT *>(data[TARV2_STATUS_FONT].dat);
+}
+constexpr int rock(int shape, int frame) {
+    return TARV2_ROCK0_0 + shape * rock_frames + frame;
 }
 
 class RenderTest : public PlayFixture {
@@ -111,18 +117,20 @@ TEST_F(RenderTest, ShipSitsOnItsRowAndTheFlameBurnsOnlyWithThrust) {
     pos = 200 * 8;
     ship_burn = 0;
     draw_play_field(frame);
-    EXPECT_TRUE(shows_centred(entry(103), 200, ship_row));
-    RLE_SPRITE *flame = entry(92);
+    EXPECT_TRUE(shows_centred(entry(TARV2_SHIP), 200, ship_row));
+    RLE_SPRITE *flame = entry(TARV2_FLAME0);
     clear_bitmap(alone);
     draw_rle_sprite(alone, flame, 200 - flame->w / 2, 480 - 24);
     EXPECT_GT(mismatches(), 0) << "no flame without thrust";
 
     struct {
         int retrace, flame_entry;
-    } const cases[] = {{0, 92}, {7, 93}, {27, 98}, {28, 92}, {45, 96}};
+    } const cases[] = {
+        {0, TARV2_FLAME0}, {7, TARV2_FLAME1}, {27, TARV2_FLAME6}, {28, TARV2_FLAME0}, {45, TARV2_FLAME4}};
     BITMAP *ship_cover = create_bitmap(640, 480);
     clear_bitmap(ship_cover);
-    draw_rle_sprite(ship_cover, entry(103), 200 - entry(103)->w / 2, ship_row - entry(103)->h / 2);
+    draw_rle_sprite(ship_cover, entry(TARV2_SHIP), 200 - entry(TARV2_SHIP)->w / 2,
+                    ship_row - entry(TARV2_SHIP)->h / 2);
     ship_burn = -1;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.retrace);
@@ -143,13 +151,13 @@ struct RockCase {
 
 TEST_F(RenderTest, RocksTurnByIndexAndRetraceCount) {
     const RockCase cases[] = {
-        {0, 0, 0},            // forward, divisor 6
-        {0, 100, 1},          // (0 + 16) % 15
-        {1, 10, 18 + 17 - 3}, // backward, divisor 5
-        {2, 100, 36 + 3},     // divisor 6: (2 + 16) % 15
-        {3, 9, 54 + 17 - 4},  // divisor 5
-        {4, 7, 72 + 7},       // divisor 2
-        {5, 20, 0 + 17 - 10}, // the sixth rock: first shape, backward, divisor 1
+        {0, 0, rock(0, 0)},        // forward, divisor 6
+        {0, 100, rock(0, 1)},      // (0 + 16) % 15
+        {1, 10, rock(1, 17 - 3)},  // backward, divisor 5
+        {2, 100, rock(2, 3)},      // divisor 6: (2 + 16) % 15
+        {3, 9, rock(3, 17 - 4)},   // divisor 5
+        {4, 7, rock(4, 7)},        // divisor 2
+        {5, 20, rock(0, 17 - 10)}, // the sixth rock: first shape, backward, divisor 1
     };
     for (const RockCase &c : cases) {
         SCOPED_TRACE(c.index * 1000 + c.retrace);
@@ -160,7 +168,8 @@ TEST_F(RenderTest, RocksTurnByIndexAndRetraceCount) {
         draw_play_field(frame);
         EXPECT_TRUE(shows_centred(entry(c.sprite), 320, 240));
         // The neighbouring rotation frame looks different, so the check above tells them apart.
-        const int neighbour = c.sprite % 18 == 17 ? c.sprite - 1 : c.sprite + 1;
+        const int neighbour =
+            (c.sprite - TARV2_ROCK0_0) % rock_frames == rock_frames - 1 ? c.sprite - 1 : c.sprite + 1;
         EXPECT_FALSE(shows_centred(entry(neighbour), 320, 240));
         TearDown();
     }
@@ -177,11 +186,11 @@ TEST_F(RenderTest, ExplodingRocksShowTheirFrameAndTheBulletFlies) {
     draw_play_field(frame);
     EXPECT_TRUE(shows_centred(explosion[37], 200, 200));
     EXPECT_TRUE(shows_centred(explosion[20], 460, 300));
-    EXPECT_TRUE(shows_centred(entry(104), 330, 120));
+    EXPECT_TRUE(shows_centred(entry(TARV2_BULLET), 330, 120));
 
     bullet_flag = 0;
     draw_play_field(frame);
-    EXPECT_FALSE(shows_centred(entry(104), 330, 120));
+    EXPECT_FALSE(shows_centred(entry(TARV2_BULLET), 330, 120));
 }
 
 TEST_F(RenderTest, OverlayAndStatusLineOnTop) {
@@ -208,7 +217,7 @@ TEST_F(RenderTest, OverlayAndStatusLineOnTop) {
     BITMAP *texts = create_bitmap(640, 480);
     blit(alone, texts, 0, 0, 0, 0, 640, 480);
     clear_bitmap(alone);
-    draw_sprite(alone, static_cast<BITMAP *>(data[101].dat), 0, 0);
+    draw_sprite(alone, static_cast<BITMAP *>(data[TARV2_OVERLAY].dat), 0, 0);
     EXPECT_GT(opaque_pixels(), 0);
     EXPECT_EQ(mismatches(texts), 0);
     destroy_bitmap(texts);

@@ -68,13 +68,13 @@ class StartMenuTest : public ::testing::Test {
             menu_palette[i] = RGB{uint8_t(i % 64), uint8_t(i * 3 % 64), uint8_t(i * 7 % 64), 0};
 
         std::memset(fake_graphics, 0, sizeof fake_graphics);
-        for (int i = 0; i < 27; ++i) fake_graphics[i].type = DAT_DATA;
-        fake_graphics[1] = DATAFILE{face, DAT_BITMAP, 0, nullptr};
-        fake_graphics[19] = DATAFILE{font, DAT_FONT, 0, nullptr};
-        fake_graphics[21] = DATAFILE{logo, DAT_BITMAP, 0, nullptr};
-        fake_graphics[25] = DATAFILE{tile, DAT_BITMAP, 0, nullptr};
-        fake_graphics[26] = DATAFILE{menu_palette, DAT_PALETTE, 0, nullptr};
-        fake_graphics[27].type = DAT_END;
+        for (int i = 0; i < GRAPHICS_COUNT; ++i) fake_graphics[i].type = DAT_DATA;
+        fake_graphics[GRAPHICS_BUTTON_FACE] = DATAFILE{face, DAT_BITMAP, 0, nullptr};
+        fake_graphics[GRAPHICS_BUTTON_FONT] = DATAFILE{font, DAT_FONT, 0, nullptr};
+        fake_graphics[GRAPHICS_MENU_LOGO] = DATAFILE{logo, DAT_BITMAP, 0, nullptr};
+        fake_graphics[GRAPHICS_MENU_TILE] = DATAFILE{tile, DAT_BITMAP, 0, nullptr};
+        fake_graphics[GRAPHICS_MENU_PALETTE] = DATAFILE{menu_palette, DAT_PALETTE, 0, nullptr};
+        fake_graphics[GRAPHICS_COUNT].type = DAT_END;
         graphics = fake_graphics;
 
         read_pointer = scripted_read;
@@ -100,7 +100,7 @@ class StartMenuTest : public ::testing::Test {
     BITMAP *logo = nullptr;
     BITMAP *tile = nullptr;
     PALETTE menu_palette;
-    DATAFILE fake_graphics[28];
+    DATAFILE fake_graphics[GRAPHICS_COUNT + 1];
 };
 
 struct ButtonRow {

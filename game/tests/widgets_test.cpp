@@ -53,12 +53,12 @@ class WidgetsTest : public ::testing::Test {
         saved_screen = screen;
         screen = create_bitmap(640, 480);
         clear_to_color(screen, 0);
-        // The button font is entry 19 of graphics.dat; Allegro's own font stands in for it.
+        // Allegro's own font stands in for the button font of graphics.dat.
         std::memset(fake_graphics, 0, sizeof fake_graphics);
-        for (int i = 0; i < 20; ++i) fake_graphics[i].type = DAT_DATA;
-        fake_graphics[19].type = DAT_FONT;
-        fake_graphics[19].dat = font;
-        fake_graphics[20].type = DAT_END;
+        for (int i = 0; i < GRAPHICS_BUTTON_FONT; ++i) fake_graphics[i].type = DAT_DATA;
+        fake_graphics[GRAPHICS_BUTTON_FONT].type = DAT_FONT;
+        fake_graphics[GRAPHICS_BUTTON_FONT].dat = font;
+        fake_graphics[GRAPHICS_BUTTON_FONT + 1].type = DAT_END;
         graphics = fake_graphics;
         read_pointer = scripted_read;
         play_click = count_click;
@@ -74,7 +74,7 @@ class WidgetsTest : public ::testing::Test {
     }
 
     BITMAP *saved_screen = nullptr;
-    DATAFILE fake_graphics[21];
+    DATAFILE fake_graphics[GRAPHICS_BUTTON_FONT + 2];
 };
 
 TEST_F(WidgetsTest, DrawFrameGivesLeftColumnsToFirstColourAndRightColumnsToSecond) {

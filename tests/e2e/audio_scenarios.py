@@ -3,6 +3,7 @@ device, so the sound that the game mixes can be read back and measured: on the t
 options screen's switch and volume arrows, and during a game.
 
 Usage: audio_scenarios.py --game ROCKFALL --data DATA_DIR --close-helper SEND_CLOSE_REQUEST SCENARIO
+       audio_scenarios.py --list    (the names of its scenarios, one a line)
 Each scenario is one CTest test; the exit status is 0 when it passes.
 """
 
@@ -11,10 +12,13 @@ import os
 import struct
 import sys
 
-from front_end_scenarios import (MUSIC_DOWN, MUSIC_TOGGLE, OPTIONS, OPTIONS_EXIT, PLAY_GAME, SOUND_TOGGLE,
-                                 START_GAME, go, in_options, in_start_menu)
-from harness import Failure, Session, run_scenario, wait_until
+from buttons import MUSIC_DOWN, MUSIC_TOGGLE, OPTIONS, OPTIONS_EXIT, PLAY_GAME, SOUND_TOGGLE, START_GAME
+from front_end_scenarios import go, in_options, in_start_menu
+from harness import Failure, Scenarios, Session, wait_until
 from play_scenarios import escape_and_answer, in_play
+
+# Each scenario of this file is the CTest test e2e_<its function name>.
+scenario = Scenarios()
 
 # Allegro's ALSA driver plays 16-bit stereo, which the file plugin stores as it comes: unsigned
 # little-endian values around 32768, left then right.
@@ -111,6 +115,7 @@ def expect_clean_exit(session):
         raise Failure("exit status %s\n%s%s" % (status, out[-2000:], err[-2000:]))
 
 
+@scenario
 def theme_plays_on_the_title_and_escape_leaves(config):
     with Session(config) as session:
         expect_music(*capture_title_music(session))
@@ -122,6 +127,7 @@ def theme_plays_on_the_title_and_escape_leaves(config):
                 session.key("keyup", "Escape")
 
 
+@scenario
 def close_button_leaves_while_the_theme_plays(config):
     with Session(config) as session:
         expect_music(*capture_title_music(session))
@@ -145,6 +151,7 @@ def restart_music(session):
     session.click(MUSIC_TOGGLE)
 
 
+@scenario
 def options_switch_and_arrows_control_the_theme(config):
     """Under the options screen the theme plays on; "Music Off" silences it at once, "Music On"
     starts it again, and lowered arrows make the same bars quieter than at the start volume."""
@@ -180,6 +187,7 @@ def options_switch_and_arrows_control_the_theme(config):
         expect_clean_exit(session)
 
 
+@scenario
 def theme_plays_on_through_a_game(config):
     """With the sound effects off, all that sounds during a game is the theme, which plays on."""
     with Session(config) as session:
@@ -196,13 +204,5 @@ def theme_plays_on_through_a_game(config):
         expect_clean_exit(session)
 
 
-SCENARIOS = {
-    "options_switch_and_arrows_control_the_theme": options_switch_and_arrows_control_the_theme,
-    "theme_plays_on_through_a_game": theme_plays_on_through_a_game,
-    "theme_plays_on_the_title_and_escape_leaves": theme_plays_on_the_title_and_escape_leaves,
-    "close_button_leaves_while_the_theme_plays": close_button_leaves_while_the_theme_plays,
-}
-
-
 if __name__ == "__main__":
-    sys.exit(run_scenario(SCENARIOS))
+    sys.exit(scenario.main())

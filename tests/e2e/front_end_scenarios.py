@@ -2,6 +2,7 @@
 game whose score enters the table.
 
 Usage: front_end_scenarios.py --game ROCKFALL --data DATA_DIR --close-helper SEND_CLOSE_REQUEST SCENARIO
+       front_end_scenarios.py --list    (the names of its scenarios, one a line)
 Each scenario is one CTest test; the exit status is 0 when it passes.
 """
 
@@ -10,29 +11,16 @@ import re
 import struct
 import sys
 
-from harness import Session, run_scenario, wait_until
-from play_scenarios import (TABLE_EXIT, TABLE_RESET, alive, button_up, check, enter_game, escape_and_answer, in_menu,
-                            in_play, in_table, play_until_name_entry, settled, tap, type_name)
+from buttons import (CREDITS, HIGH_SCORES, MUSIC_DOWN, MUSIC_TOGGLE, MUSIC_UP, MUSIC_VALUE, OPTIONS, OPTIONS_EXIT,
+                     PLAY_GAME, PREVIOUS_MENU, SOUND_DOWN, SOUND_TOGGLE, SOUND_UP, SOUND_VALUE, START_GAME, TABLE_EXIT,
+                     TABLE_RESET, TITLE_EXIT)
+from harness import Scenarios, Session, wait_until
+from play_scenarios import (alive, button_up, check, enter_game, escape_and_answer, in_menu, in_play, in_table,
+                            play_until_name_entry, settled, tap, type_name)
 from scenarios import DEFAULT_RECORD, HSC, expect_default_table, expect_status, read_bytes, write_bytes
 
-# Buttons as (x1, y1, x2, y2), edges inclusive.
-PLAY_GAME = (145, 90, 285, 115)
-TITLE_EXIT = (365, 90, 505, 115)
-START_GAME = (50, 140, 290, 170)
-HIGH_SCORES = (350, 140, 590, 170)
-CREDITS = (200, 200, 440, 230)
-OPTIONS = (50, 260, 290, 290)
-PREVIOUS_MENU = (350, 260, 590, 290)
-
-SOUND_TOGGLE = (80, 100, 290, 130)
-MUSIC_TOGGLE = (350, 100, 560, 130)
-SOUND_DOWN = (80, 200, 110, 230)
-SOUND_VALUE = (111, 200, 259, 230)
-SOUND_UP = (260, 200, 290, 230)
-MUSIC_DOWN = (350, 200, 380, 230)
-MUSIC_VALUE = (381, 200, 529, 230)
-MUSIC_UP = (530, 200, 560, 230)
-OPTIONS_EXIT = (215, 400, 425, 430)
+# Each scenario of this file is the CTest test e2e_front_end_<its function name>.
+scenario = Scenarios("front_end_")
 
 CREDITS_SIDE = (0, 0, 120, 479)  # the credits' backdrop left of the scrolling text
 OUT_OF_THE_WAY = (610, 350)  # clear of every button and of the table's text
@@ -123,6 +111,7 @@ def leave_from_menu(session):
 # -- scenarios ---------------------------------------------------------------------------------
 
 
+@scenario
 def menu_buttons_and_back(config):
     """Every button of the start-game menu leads to its screen, and every screen back to the menu."""
     with Session(config) as session:
@@ -152,6 +141,7 @@ def step_to_bound(session, arrow, value, steps):
     return shown
 
 
+@scenario
 def options_toggles_and_volume_bounds(config):
     """Sound volume 200 and music volume 120 go up in steps of 10 to 250, where up changes
     nothing, and down to 0, where down changes nothing; the toggles relabel and relabel back.
@@ -183,6 +173,7 @@ def options_toggles_and_volume_bounds(config):
         leave_from_menu(session)
 
 
+@scenario
 def music_toggled_leaks_nothing(config):
     """Each Music On loads a fresh theme; the one before must go. The sanitized game reports at
     its exit every block it lost; none may come from the game or the player."""
@@ -207,6 +198,7 @@ def music_toggled_leaks_nothing(config):
         check(not ours, "the game leaked:\n" + "\n\n".join(ours)[-4000:])
 
 
+@scenario
 def credits_scroll_until_a_key(config):
     with Session(config) as session:
         session.start().wait_title()
@@ -223,6 +215,7 @@ def credits_scroll_until_a_key(config):
         leave_from_menu(session)
 
 
+@scenario
 def reset_table_is_saved_as_defaults(config):
     table = b"".join(struct.pack("<ii16s", 9000 - 500 * i, 15 - i, b"Tester %d" % i) for i in range(15))
     with Session(config, setup=lambda work: write_bytes(os.path.join(work, HSC), table)) as session:
@@ -241,6 +234,7 @@ def reset_table_is_saved_as_defaults(config):
         expect_default_table(session)
 
 
+@scenario
 def finished_game_enters_the_name(config):
     """A real game played until its health is gone, scoring on the way: the name typed goes to
     the top of the table and into the file, and the player walks the other screens and leaves."""
@@ -267,15 +261,5 @@ def finished_game_enters_the_name(config):
         check(data[24:] == DEFAULT_RECORD * 14, "the other records are the defaults")
 
 
-SCENARIOS = {
-    "front_end_menu_buttons_and_back": menu_buttons_and_back,
-    "front_end_options_toggles_and_volume_bounds": options_toggles_and_volume_bounds,
-    "front_end_music_toggled_leaks_nothing": music_toggled_leaks_nothing,
-    "front_end_credits_scroll_until_a_key": credits_scroll_until_a_key,
-    "front_end_reset_table_is_saved_as_defaults": reset_table_is_saved_as_defaults,
-    "front_end_finished_game_enters_the_name": finished_game_enters_the_name,
-}
-
-
 if __name__ == "__main__":
-    sys.exit(run_scenario(SCENARIOS))
+    sys.exit(scenario.main())

@@ -14,6 +14,8 @@ import subprocess
 import tempfile
 import time
 
+from buttons import centre
+
 WAIT_LIMIT = 90.0  # seconds for anything to happen
 PRESS_LIMIT = 30.0  # seconds for a button to show a press before the press is made again
 POLL = 0.1
@@ -346,7 +348,7 @@ class Session:
         served, since a screen serves one control at a time."""
         x1, y1, x2, y2 = box
         before = self.capture().pixel(x1, y1)
-        self.move((x1 + x2) // 2, (y1 + y2) // 2)
+        self.move(*centre(box))
         self.mouse("mousedown")
         what = "the button at %s drawn pressed" % (box,)
         try:
@@ -376,22 +378,49 @@ class Session:
         self.x(self.config.close_helper, window or self.window)
 
 
-def run_scenario(scenarios):
-    """Command line of a scenario file: runs the one scenario named, or lists them; returns the exit status."""
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--game", required=True)
-    parser.add_argument("--data", required=True)
-    parser.add_argument("--close-helper", required=True)
-    parser.add_argument("scenario", choices=sorted(scenarios) + ["list"])
-    config = parser.parse_args()
-    if config.scenario == "list":
-        print("\n".join(sorted(scenarios)))
+class Scenarios:
+    """The scenarios of one scenario file, each under the one name it has: its function's name
+    after the file's prefix. CMake asks the file for the names (`--list`) and makes each one the
+    CTest test e2e_<name>, so a scenario written here is a scenario that runs.
+
+    Used as a decorator, an instance registers the function; `add` registers a scenario that a
+    factory made, under a name of its own.
+    """
+
+    def __init__(self, prefix=""):
+        self.prefix = prefix
+        self.table = {}
+
+    def __call__(self, function):
+        self.add(function.__name__, function)
+        return function
+
+    def add(self, name, function):
+        name = self.prefix + name
+        if name in self.table:
+            raise ValueError("two scenarios named " + name)
+        self.table[name] = function
+
+    def main(self):
+        """Command line of a scenario file: runs the one scenario named, or lists every name, one
+        a line, in the file's order; returns the exit status."""
+        parser = argparse.ArgumentParser()
+        parser.add_argument("--list", action="store_true", help="print the scenarios' names and stop")
+        parser.add_argument("--game")
+        parser.add_argument("--data")
+        parser.add_argument("--close-helper")
+        parser.add_argument("scenario", nargs="?", choices=list(self.table))
+        config = parser.parse_args()
+        if config.list:
+            print("\n".join(self.table))
+            return 0
+        if None in (config.game, config.data, config.close_helper, config.scenario):
+            parser.error("--game, --data, --close-helper and a scenario are needed")
+        end_on_sigterm()
+        try:
+            self.table[config.scenario](config)
+        except Failure as failure:
+            print("FAILED: %s" % failure)
+            return 1
+        print("passed")
         return 0
-    end_on_sigterm()
-    try:
-        scenarios[config.scenario](config)
-    except Failure as failure:
-        print("FAILED: %s" % failure)
-        return 1
-    print("passed")
-    return 0

@@ -1,6 +1,7 @@
 """End-to-end scenarios of the start-game menu and of play.
 
 Usage: play_scenarios.py --game ROCKFALL --data DATA_DIR --close-helper SEND_CLOSE_REQUEST SCENARIO
+       play_scenarios.py --list    (the names of its scenarios, one a line)
 Each scenario is one CTest test; the exit status is 0 when it passes.
 """
 
@@ -8,12 +9,13 @@ import os
 import sys
 import time
 
-from harness import SCREEN_H, SCREEN_W, WAIT_LIMIT, Failure, Session, convert_to_image, run_scenario, wait_until
+from buttons import PLAY_GAME, START_GAME, TABLE_EXIT, TABLE_RESET, centre
+from harness import SCREEN_H, SCREEN_W, WAIT_LIMIT, Failure, Scenarios, Session, convert_to_image, wait_until
+
+# Each scenario of this file is the CTest test e2e_play_<its function name>.
+scenario = Scenarios("play_")
 
 PCX = "tarv25.pcx"
-
-PLAY_GAME_INSIDE = (215, 102)
-START_GAME_INSIDE = (170, 155)
 
 # The menu's one-pixel border runs down both side edges in one colour; in play those columns
 # are black space, and the title backdrop is a picture there.
@@ -21,8 +23,6 @@ BORDER_PROBES = [(x, y) for x in (0, SCREEN_W - 1) for y in (100, 200, 300, 400)
 QUESTION_BOX = (130, 236, 470, 262)     # "Are you sure you want to quit? (y/n)"
 PAUSE_BOX = (180, 230, 460, 300)        # "Paused" and the hint below it
 STATUS_PANEL_GAP = (200, 2, 250, 16)    # part of the status panel with no text on it
-TABLE_EXIT = (100, 420, 300, 450)
-TABLE_RESET = (340, 420, 540, 450)
 NAME_PANEL = (190, 150, 430, 280)       # the name-entry dialog
 NAME_BOX = (240, 200, 380, 240)         # the box the name is typed into
 
@@ -111,14 +111,14 @@ def moving(session):
 
 def enter_menu(session):
     title = session.start().wait_title()
-    click(session, PLAY_GAME_INSIDE)
+    click(session, centre(PLAY_GAME))
     menu = settled(session, in_menu, "the start-game menu")
     return title, menu
 
 
 def enter_game(session):
     title, menu = enter_menu(session)
-    click(session, START_GAME_INSIDE)
+    click(session, centre(START_GAME))
     wait_for(session, in_play, "the play field")
     wait_until(lambda: alive(session) and moving(session), "the game to run")
     return title, menu
@@ -200,6 +200,7 @@ def escape_and_answer(session, answer):
 # -- scenarios ---------------------------------------------------------------------------------
 
 
+@scenario
 def quit_with_escape_then_y(config):
     with Session(config) as session:
         _, menu = enter_game(session)
@@ -219,6 +220,7 @@ def quit_with_escape_then_y(config):
         check(session.wait_exit() == 0, "the program ended with a failure")
 
 
+@scenario
 def escape_then_n_goes_on(config):
     with Session(config) as session:
         enter_game(session)
@@ -229,6 +231,7 @@ def escape_then_n_goes_on(config):
         check(lit_pixels(now, QUESTION_BOX) < 40, "the next frame covered the question")
 
 
+@scenario
 def escape_in_menu_returns_to_title(config):
     with Session(config) as session:
         title, _ = enter_menu(session)
@@ -239,6 +242,7 @@ def escape_in_menu_returns_to_title(config):
         check(session.game.poll() is None, "a short Escape in the menu does not end the program")
 
 
+@scenario
 def pause_then_continue(config):
     with Session(config) as session:
         enter_game(session)
@@ -251,6 +255,7 @@ def pause_then_continue(config):
         wait_until(lambda: alive(session) and moving(session), "the game to resume")
 
 
+@scenario
 def pause_lasts_until_c(config):
     with Session(config) as session:
         enter_game(session)
@@ -264,7 +269,8 @@ def pause_lasts_until_c(config):
         wait_until(lambda: alive(session) and moving(session), "the game to resume")
 
 
-def f10_in_play_writes_pcx(config):
+@scenario
+def f10_writes_pcx(config):
     with Session(config) as session:
         enter_game(session)
         pcx = session.path(PCX)
@@ -283,6 +289,7 @@ def f10_in_play_writes_pcx(config):
         check(lit_pixels(shot, STATUS_PANEL_GAP) > 0, "the status panel is drawn")
 
 
+@scenario
 def game_over_returns_to_menu(config):
     """Full thrust and no steering: the rocks come fast and the ship meets them until its
     health runs out; the game then returns to the menu by itself."""
@@ -300,16 +307,5 @@ def game_over_returns_to_menu(config):
         settled(session, on_title, "the title screen after a game")
 
 
-SCENARIOS = {
-    "play_quit_with_escape_then_y": quit_with_escape_then_y,
-    "play_escape_then_n_goes_on": escape_then_n_goes_on,
-    "play_escape_in_menu_returns_to_title": escape_in_menu_returns_to_title,
-    "play_pause_then_continue": pause_then_continue,
-    "play_pause_lasts_until_c": pause_lasts_until_c,
-    "play_f10_writes_pcx": f10_in_play_writes_pcx,
-    "play_game_over_returns_to_menu": game_over_returns_to_menu,
-}
-
-
 if __name__ == "__main__":
-    sys.exit(run_scenario(SCENARIOS))
+    sys.exit(scenario.main())

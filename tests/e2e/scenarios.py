@@ -1,6 +1,7 @@
 """End-to-end scenarios of start-up, the title screen and shutdown.
 
 Usage: scenarios.py --game ROCKFALL --data DATA_DIR --close-helper SEND_CLOSE_REQUEST SCENARIO
+       scenarios.py --list    (the names of its scenarios, one a line)
 Each scenario is one CTest test; the exit status is 0 when it passes.
 """
 
@@ -9,15 +10,15 @@ import os
 import struct
 import sys
 
-from harness import SCREEN_H, SCREEN_W, Failure, Session, convert_to_image, run_scenario, wait_until
+from buttons import PLAY_GAME, START_GAME, TITLE_EXIT, centre
+from harness import SCREEN_H, SCREEN_W, Failure, Scenarios, Session, convert_to_image, wait_until
+
+# Each scenario of this file is the CTest test e2e_<its function name>.
+scenario = Scenarios()
 
 HSC = "tarv25.hsc"
 PCX = "tarv25.pcx"
 
-# Buttons as (x1, y1, x2, y2), edges inclusive: the two of the title, one of the start-game menu.
-PLAY_GAME = (145, 90, 285, 115)
-EXIT = (365, 90, 505, 115)
-START_GAME = (50, 140, 290, 170)
 FAR_OUTSIDE = (600, 300)
 
 DEFAULT_RECORD = struct.pack("<ii16s", 0, 1, b"Zoze Zozivaz")
@@ -85,6 +86,7 @@ def escape(session):
 # -- scenarios ---------------------------------------------------------------------------------
 
 
+@scenario
 def escape_writes_default_table(config):
     with Session(config) as session:
         session.start().wait_title()
@@ -94,14 +96,16 @@ def escape_writes_default_table(config):
         expect_default_table(session)
 
 
+@scenario
 def exit_button_leaves(config):
     with Session(config) as session:
         session.start().wait_title()
-        session.click(EXIT)
+        session.click(TITLE_EXIT)
         expect_status(session, 0)
         expect_default_table(session)
 
 
+@scenario
 def close_button_leaves(config):
     with Session(config) as session:
         session.start().wait_title()
@@ -110,6 +114,7 @@ def close_button_leaves(config):
         expect_default_table(session)
 
 
+@scenario
 def close_button_leaves_from_the_menu(config):
     with Session(config) as session:
         session.start().wait_title()
@@ -120,6 +125,7 @@ def close_button_leaves_from_the_menu(config):
         expect_default_table(session)
 
 
+@scenario
 def escape_held_in_the_menu_leaves_the_program(config):
     """Escape held in the start-game menu goes back to the title, whose loop sees it still held."""
     with Session(config) as session:
@@ -131,6 +137,7 @@ def escape_held_in_the_menu_leaves_the_program(config):
         expect_default_table(session)
 
 
+@scenario
 def close_button_leaves_during_a_game(config):
     with Session(config) as session:
         session.start().wait_title()
@@ -143,6 +150,7 @@ def close_button_leaves_during_a_game(config):
         expect_default_table(session)
 
 
+@scenario
 def f10_screenshot_matches_screen(config):
     with Session(config) as session:
         session.start()
@@ -159,22 +167,23 @@ def f10_screenshot_matches_screen(config):
         expect_status(session, 0)
 
 
+@scenario
 def exit_dragged_off_does_not_exit(config):
     with Session(config) as session:
         session.start()
         before = session.wait_title()
-        corner = before.pixel(EXIT[0], EXIT[1])
-        session.move((EXIT[0] + EXIT[2]) // 2, (EXIT[1] + EXIT[3]) // 2)
+        corner = before.pixel(TITLE_EXIT[0], TITLE_EXIT[1])
+        session.move(*centre(TITLE_EXIT))
         session.mouse("mousedown")
-        session.wait_screen_change(EXIT[0], EXIT[1], corner, "the Exit button drawn pressed")
+        session.wait_screen_change(TITLE_EXIT[0], TITLE_EXIT[1], corner, "the Exit button drawn pressed")
         session.move(*FAR_OUTSIDE)
-        wait_until(lambda: (lambda img: img and img.pixel(EXIT[0], EXIT[1]) == corner)(session.capture()),
+        wait_until(lambda: (lambda img: img and img.pixel(TITLE_EXIT[0], TITLE_EXIT[1]) == corner)(session.capture()),
                    "the Exit button drawn up again after the pointer left")
         session.mouse("mouseup")
         # The title loop still serves keys: a screenshot proves it, and shows Exit up.
         shot = take_screenshot(session)
         check(session.game.poll() is None, "the game exited on a release outside the button")
-        check(shot.mismatches(before, tolerance=4, box=EXIT) == 0, "the Exit button is drawn up as before")
+        check(shot.mismatches(before, tolerance=4, box=TITLE_EXIT) == 0, "the Exit button is drawn up as before")
         escape(session)
         expect_status(session, 0)
 
@@ -219,6 +228,7 @@ def patterned(size):
     return bytes((i * 7 + 1) % 256 for i in range(size))
 
 
+@scenario
 def unwritable_files_are_not_fatal(config):
     def setup(work):
         os.mkdir(os.path.join(work, HSC))
@@ -243,6 +253,7 @@ def unwritable_files_are_not_fatal(config):
         check(os.path.isdir(session.path(HSC)), "the table file's place is left alone")
 
 
+@scenario
 def unreadable_table_file(config):
     """A table file that exists but cannot be opened ends the start-up through the fatal error,
     and the exit writes nothing over it. Run as root, the game is started without the
@@ -268,6 +279,7 @@ def unreadable_table_file(config):
         check(read_bytes(session.path(HSC)) == patterned(360), "the table file was changed")
 
 
+@scenario
 def no_display(config):
     with Session(config, display=False) as session:
         session.start()
@@ -275,6 +287,7 @@ def no_display(config):
         check("Error setting graphics mode\nNo X display" in out + err, "no message without a display: %r %r" % (out, err))
 
 
+@scenario
 def unreachable_display(config):
     with Session(config, display=False) as session:
         session.display = ":4242"  # no server there
@@ -283,6 +296,7 @@ def unreachable_display(config):
         check('Cannot open the X display ":4242"' in out + err, "no message for a dead display: %r %r" % (out, err))
 
 
+@scenario
 def no_sound_card(config):
     with Session(config, sound="none") as session:
         session.start()
@@ -316,31 +330,17 @@ def _no_nul_name():
     return bytes(table)
 
 
-SCENARIOS = {
-    "escape_writes_default_table": escape_writes_default_table,
-    "exit_button_leaves": exit_button_leaves,
-    "close_button_leaves": close_button_leaves,
-    "close_button_leaves_from_the_menu": close_button_leaves_from_the_menu,
-    "close_button_leaves_during_a_game": close_button_leaves_during_a_game,
-    "escape_held_in_the_menu_leaves_the_program": escape_held_in_the_menu_leaves_the_program,
-    "f10_screenshot_matches_screen": f10_screenshot_matches_screen,
-    "exit_dragged_off_does_not_exit": exit_dragged_off_does_not_exit,
-    "missing_tarv2_dat": missing_datafile("tarv2.dat"),
-    "missing_graphics_dat": missing_datafile("graphics.dat"),
-    "missing_sounds_dat": missing_datafile("sounds.dat"),
-    "empty_graphics_dat": damaged_datafile("graphics.dat", lambda data: b""),
-    "truncated_sounds_dat": damaged_datafile("sounds.dat", lambda data: data[:len(data) // 2]),
-    "short_table_file": odd_table_file(patterned(100), as_read(patterned(100))),
-    "empty_table_file": odd_table_file(b"", bytes(360)),
-    "long_table_file": odd_table_file(patterned(500), as_read(patterned(500))),
-    "table_name_without_nul": odd_table_file(_no_nul_name(), _no_nul_name()[:47] + b"\0" + _no_nul_name()[48:]),
-    "unwritable_files_are_not_fatal": unwritable_files_are_not_fatal,
-    "unreadable_table_file": unreadable_table_file,
-    "no_display": no_display,
-    "unreachable_display": unreachable_display,
-    "no_sound_card": no_sound_card,
-}
+scenario.add("missing_tarv2_dat", missing_datafile("tarv2.dat"))
+scenario.add("missing_graphics_dat", missing_datafile("graphics.dat"))
+scenario.add("missing_sounds_dat", missing_datafile("sounds.dat"))
+scenario.add("empty_graphics_dat", damaged_datafile("graphics.dat", lambda data: b""))
+scenario.add("truncated_sounds_dat", damaged_datafile("sounds.dat", lambda data: data[:len(data) // 2]))
+scenario.add("short_table_file", odd_table_file(patterned(100), as_read(patterned(100))))
+scenario.add("empty_table_file", odd_table_file(b"", bytes(360)))
+scenario.add("long_table_file", odd_table_file(patterned(500), as_read(patterned(500))))
+scenario.add("table_name_without_nul",
+             odd_table_file(_no_nul_name(), _no_nul_name()[:47] + b"\0" + _no_nul_name()[48:]))
 
 
 if __name__ == "__main__":
-    sys.exit(run_scenario(SCENARIOS))
+    sys.exit(scenario.main())

@@ -21,11 +21,12 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 from harness import SCREEN_H, SCREEN_W, Failure, Session, end_on_sigterm, wait_until  # noqa: E402
-from front_end_scenarios import (CREDITS, HIGH_SCORES, MUSIC_DOWN, MUSIC_TOGGLE, MUSIC_UP,  # noqa: E402
-                                 OPTIONS, OPTIONS_EXIT, PLAY_GAME, PREVIOUS_MENU, SOUND_DOWN, SOUND_TOGGLE,
-                                 SOUND_UP, START_GAME, TITLE_EXIT, in_options, in_start_menu, on_title)
-from play_scenarios import (QUESTION_BOX, STATUS_PANEL_GAP, TABLE_EXIT, TABLE_RESET, alive, click,  # noqa: E402
-                            in_menu, in_play, in_table, lit_pixels, name_entry_shown, tap)
+from buttons import (CREDITS, HIGH_SCORES, MUSIC_DOWN, MUSIC_TOGGLE, MUSIC_UP, OPTIONS, OPTIONS_EXIT,  # noqa: E402
+                     PLAY_GAME, PREVIOUS_MENU, SOUND_DOWN, SOUND_TOGGLE, SOUND_UP, START_GAME, TABLE_EXIT, TABLE_RESET,
+                     TITLE_EXIT)
+from front_end_scenarios import in_options, in_start_menu, on_title  # noqa: E402
+from play_scenarios import (QUESTION_BOX, STATUS_PANEL_GAP, alive, click, in_menu, in_play, in_table,  # noqa: E402
+                            lit_pixels, name_entry_shown, tap)
 from scenarios import HSC, read_bytes  # noqa: E402
 
 FAILURE_PICTURE = "soak_failure.png"

@@ -1,4 +1,4 @@
-// The program's entry: start-up in a fixed order, the title loop, and shutdown.
+// The program's entry (once Template.cpp): start-up in a fixed order, the title loop, and shutdown.
 #include "datafile_check.h"
 #include "game.h"
 #include "gameplay.h"
@@ -16,10 +16,6 @@ namespace {
 
 constexpr const char *high_score_file = "tarv25.hsc";
 constexpr const char *screenshot_file = "tarv25.pcx";
-
-constexpr int start_palette_index = 100;   // tarv2.dat
-constexpr int title_button_face_index = 5; // graphics.dat
-constexpr int menu_palette_index = 26;     // graphics.dat
 
 // Allegro's input thread calls this: it only raises the flag that every screen's loop tests.
 void on_close_button() {
@@ -76,7 +72,7 @@ void title_loop() {
     for (;;) {
         if (key[KEY_F10]) save_screenshot();
         if (btn_new_game->Clicked()) {
-            set_palette(static_cast<RGB *>(graphics[menu_palette_index].dat));
+            set_palette(static_cast<RGB *>(graphics[GRAPHICS_MENU_PALETTE].dat));
             StartGameMenu();
             if (close_requested) return;
             title();
@@ -151,11 +147,11 @@ int main(int argc, char **argv) {
     if (install_mod(16) < 0) Error("Error setting mod voices, contact author");
 
     set_color_depth(8);
-    set_palette(static_cast<RGB *>(data[start_palette_index].dat));
+    set_palette(static_cast<RGB *>(data[TARV2_GAME_PALETTE].dat));
 
     generate_explosions();
 
-    BITMAP *title_face = static_cast<BITMAP *>(graphics[title_button_face_index].dat);
+    BITMAP *title_face = static_cast<BITMAP *>(graphics[GRAPHICS_TITLE_BUTTON_FACE].dat);
     btn_new_game = new Button("Play Game", 145, 90, 285, 115, 255, 14, title_face);
     btn_exit = new Button("Exit", 365, 90, 505, 115, 255, 14, title_face);
 
