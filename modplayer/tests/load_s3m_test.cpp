@@ -1,5 +1,6 @@
 // The S3M loader: header, channel settings and compaction, default panning, orders, cells, effect
 // conversion, samples of every data form, bounds, and the same module inside an Unreal package.
+#include "effect_codes.h"
 #include "load_s3m.h"
 #include "loader_fixtures.h"
 #include "loaded_module.h"
@@ -176,41 +177,41 @@ TEST(LoadS3m, EffectConversion) {
         int letter, param, command, extra;
     };
     const Case cases[] = {
-        {1, 5, 16, 5},         // A set speed
-        {2, 3, 11, 3},         // B jump
-        {3, 0x12, 13, 0x12},   // C break
-        {4, 0x0F, 17, 0x0F},   // D volume slide
-        {5, 0xE2, 18, 0xE2},   // E porta down
-        {6, 0xF3, 19, 0xF3},   // F porta up
-        {7, 8, 3, 8},          // G tone porta
-        {8, 0x44, 4, 0x44},    // H vibrato
-        {9, 0x21, 20, 0x21},   // I tremor
-        {10, 0x37, 21, 0x37},  // J arpeggio
-        {11, 2, 22, 2},        // K
-        {12, 2, 23, 2},        // L
-        {13, 7, 0, 0},         // M: none
-        {15, 9, 9, 9},         // O offset
-        {17, 0x83, 24, 0x83},  // Q retrigger
-        {18, 0x44, 25, 0x44},  // R tremolo
-        {20, 0x1F, 26, 0x1F},  // T tempo
-        {21, 0x44, 27, 0x44},  // U fine vibrato
-        {22, 0x20, 28, 0x20},  // V global volume
-        {24, 0x80, 29, 0x80},  // X panning
-        {0, 5, 0, 0},          // no letter
-        {27, 5, 0, 0},         // past Z
-        {19, 0x15, 14, 0x35},  // S1x glissando
-        {19, 0x23, 14, 0x53},  // S2x finetune
-        {19, 0x31, 14, 0x41},  // S3x vibrato waveform
-        {19, 0x42, 14, 0x72},  // S4x tremolo waveform
-        {19, 0x5F, 0, 0},      // S5x dropped
-        {19, 0x84, 14, 0x84},  // S8x panning
-        {19, 0xA2, 14, 0x102}, // SAx stereo control
-        {19, 0xB3, 14, 0x63},  // SBx pattern loop
-        {19, 0xC2, 14, 0xC2},  // SCx note cut
-        {19, 0xD2, 14, 0xD2},  // SDx note delay
-        {19, 0xE2, 14, 0xE2},  // SEx pattern delay
-        {19, 0x01, 0, 0},      // S0x dropped
-        {19, 0xF1, 0, 0},      // SFx dropped
+        {1, 5, fx::S3M_SPEED, 5},                                        // A set speed
+        {2, 3, fx::POSITION_JUMP, 3},                                    // B jump
+        {3, 0x12, fx::PATTERN_BREAK, 0x12},                              // C break
+        {4, 0x0F, fx::S3M_VOLUME_SLIDE, 0x0F},                           // D volume slide
+        {5, 0xE2, fx::S3M_PORTA_DOWN, 0xE2},                             // E porta down
+        {6, 0xF3, fx::S3M_PORTA_UP, 0xF3},                               // F porta up
+        {7, 8, fx::TONE_PORTA, 8},                                       // G tone porta
+        {8, 0x44, fx::VIBRATO, 0x44},                                    // H vibrato
+        {9, 0x21, fx::TREMOR, 0x21},                                     // I tremor
+        {10, 0x37, fx::S3M_ARPEGGIO, 0x37},                              // J arpeggio
+        {11, 2, fx::S3M_VIBRATO_SLIDE, 2},                               // K
+        {12, 2, fx::S3M_TONE_PORTA_SLIDE, 2},                            // L
+        {13, 7, 0, 0},                                                   // M: none
+        {15, 9, fx::SAMPLE_OFFSET, 9},                                   // O offset
+        {17, 0x83, fx::RETRIGGER, 0x83},                                 // Q retrigger
+        {18, 0x44, fx::S3M_TREMOLO, 0x44},                               // R tremolo
+        {20, 0x1F, fx::S3M_TEMPO, 0x1F},                                 // T tempo
+        {21, 0x44, fx::FINE_VIBRATO, 0x44},                              // U fine vibrato
+        {22, 0x20, fx::SET_GLOBAL_VOLUME, 0x20},                         // V global volume
+        {24, 0x80, fx::S3M_SET_PAN, 0x80},                               // X panning
+        {0, 5, 0, 0},                                                    // no letter
+        {27, 5, 0, 0},                                                   // past Z
+        {19, 0x15, fx::EXTENDED, fx::extended(fx::GLISSANDO, 5)},        // S1x glissando
+        {19, 0x23, fx::EXTENDED, fx::extended(fx::FINETUNE, 3)},         // S2x finetune
+        {19, 0x31, fx::EXTENDED, fx::extended(fx::VIBRATO_WAVEFORM, 1)}, // S3x vibrato waveform
+        {19, 0x42, fx::EXTENDED, fx::extended(fx::TREMOLO_WAVEFORM, 2)}, // S4x tremolo waveform
+        {19, 0x5F, 0, 0},                                                // S5x dropped
+        {19, 0x84, fx::EXTENDED, fx::extended(fx::FINE_PAN, 4)},         // S8x panning
+        {19, 0xA2, fx::EXTENDED, fx::extended(fx::S3M_OLD_STEREO, 2)},   // SAx stereo control
+        {19, 0xB3, fx::EXTENDED, fx::extended(fx::PATTERN_LOOP, 3)},     // SBx pattern loop
+        {19, 0xC2, fx::EXTENDED, fx::extended(fx::NOTE_CUT, 2)},         // SCx note cut
+        {19, 0xD2, fx::EXTENDED, fx::extended(fx::NOTE_DELAY, 2)},       // SDx note delay
+        {19, 0xE2, fx::EXTENDED, fx::extended(fx::PATTERN_DELAY, 2)},    // SEx pattern delay
+        {19, 0x01, 0, 0},                                                // S0x dropped
+        {19, 0xF1, 0, 0},                                                // SFx dropped
     };
     for (const Case &c : cases) {
         int command = c.letter, extra = c.param;
@@ -233,13 +234,13 @@ TEST(LoadS3m, CellsThroughTheFile) {
     EXPECT_EQ(ni[0].note, 8363);
     EXPECT_EQ(ni[0].sample_no, 1);
     EXPECT_EQ(ni[0].volume, 80); // 64 + 16
-    EXPECT_EQ(ni[0].command, 14);
-    EXPECT_EQ(ni[0].extra, 0x102);
+    EXPECT_EQ(ni[0].command, fx::EXTENDED);
+    EXPECT_EQ(ni[0].extra, fx::extended(fx::S3M_OLD_STEREO, 2));
     EXPECT_EQ(ni[4 + 1].note, 31677);
     EXPECT_EQ(ni[4 + 1].sample_no, 0);
     EXPECT_EQ(ni[4 + 1].volume, 16);
     EXPECT_EQ(ni[8 + 2].note, -1);
-    EXPECT_EQ(ni[8 + 2].command, 17);
+    EXPECT_EQ(ni[8 + 2].command, fx::S3M_VOLUME_SLIDE);
     EXPECT_EQ(ni[8 + 2].extra, 0x0F);
     EXPECT_EQ(ni[12 + 3].note, 0);
     EXPECT_EQ(ni[12 + 3].volume, 26);

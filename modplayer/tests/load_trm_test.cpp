@@ -3,6 +3,7 @@
 #include "alloc_hook.h"
 #include "byte_writer.h"
 #include "datafile_writer.h"
+#include "effect_codes.h"
 #include "file_io.h"
 #include "load_trm.h"
 #include "loaded_module.h"
@@ -17,6 +18,61 @@
 #include <vector>
 
 namespace {
+
+// TRM files store effect codes as they are: the codes keep their numbers, 0 to 39 in the order of
+// their names, and the extended sub-codes theirs.
+constexpr fx::Code STORED_CODES[] = {
+    fx::ARPEGGIO,
+    fx::PRO_PORTA_UP,
+    fx::PRO_PORTA_DOWN,
+    fx::TONE_PORTA,
+    fx::VIBRATO,
+    fx::PRO_TONE_PORTA_SLIDE,
+    fx::PRO_VIBRATO_SLIDE,
+    fx::TREMOLO,
+    fx::SET_PAN,
+    fx::SAMPLE_OFFSET,
+    fx::PRO_VOLUME_SLIDE,
+    fx::POSITION_JUMP,
+    fx::SET_VOLUME,
+    fx::PATTERN_BREAK,
+    fx::EXTENDED,
+    fx::PRO_SPEED,
+    fx::S3M_SPEED,
+    fx::S3M_VOLUME_SLIDE,
+    fx::S3M_PORTA_DOWN,
+    fx::S3M_PORTA_UP,
+    fx::TREMOR,
+    fx::S3M_ARPEGGIO,
+    fx::S3M_VIBRATO_SLIDE,
+    fx::S3M_TONE_PORTA_SLIDE,
+    fx::RETRIGGER,
+    fx::S3M_TREMOLO,
+    fx::S3M_TEMPO,
+    fx::FINE_VIBRATO,
+    fx::SET_GLOBAL_VOLUME,
+    fx::S3M_SET_PAN,
+    fx::XM_PORTA_UP,
+    fx::XM_PORTA_DOWN,
+    fx::XM_TONE_PORTA_SLIDE,
+    fx::XM_VIBRATO_SLIDE,
+    fx::XM_VOLUME_SLIDE,
+    fx::GLOBAL_VOLUME_SLIDE,
+    fx::KEY_OFF,
+    fx::SET_ENVELOPE_POSITION,
+    fx::PAN_SLIDE,
+    fx::XM_EXTRA_FINE_PORTA,
+};
+
+constexpr bool numbered_in_order() {
+    for (int n = 0; n < static_cast<int>(std::size(STORED_CODES)); ++n) {
+        if (STORED_CODES[n] != n) return false;
+    }
+    return true;
+}
+static_assert(numbered_in_order());
+static_assert(fx::extended(fx::NOTE_CUT, 2) == 0xC2 && fx::extended(fx::S3M_OLD_STEREO, 0) == 0x100 &&
+              fx::extended(fx::XM_FINE_PORTA_UP, 0) == 0x110 && fx::LAST_EXTENDED == 0x14F);
 
 using Bytes = std::vector<std::uint8_t>;
 

@@ -1,5 +1,6 @@
 // The XM loader: header, orders, packed cells, effect conversion, instruments, samples, and the
 // same module inside an Unreal package.
+#include "effect_codes.h"
 #include "load_xm.h"
 #include "loader_fixtures.h"
 #include "loaded_module.h"
@@ -139,16 +140,17 @@ TEST(LoadXm, CellDecoding) {
         NOTE_INFO want; // sample_no, note, volume, command, extra
     };
     const Case cases[] = {
-        {{0x83, 0x31, 0x02}, {2, 0x31, 0, 0, 0}},                    // packed: note and instrument
-        {{0x31, 0x01, 0x40, 0x0C, 0x20}, {1, 0x31, 0x40, 12, 0x20}}, // unpacked: all five bytes
-        {{0x9C, 0x50, 0x0A, 0x0F}, {0, 0, 0x50, 34, 0x0F}},          // volume column and effect A
-        {{0x81, 97}, {0, -2, 0, 0, 0}},                              // key off
-        {{0x83, 97, 1}, {1, -2, 0, 0, 0}},                           // key off with an instrument
-        {{0x83, 98, 1}, {0, 0, 0, 0, 0}},                            // no such note
-        {{0x83, 0x31, 5}, {0, 0, 0, 0, 0}},                          // instrument above the count (4)
-        {{0x98, 0x0E, 0x13}, {0, 0, 0, 14, 0x113}},                  // E13: XM fine portamento up
-        {{0x98, 0x0E, 0x53}, {0, 0, 0, 0, 0}},                       // E53: finetune, dropped
-        {{0x80}, {0, 0, 0, 0, 0}},                                   // empty
+        {{0x83, 0x31, 0x02}, {2, 0x31, 0, 0, 0}}, // packed: note and instrument
+        {{0x31, 0x01, 0x40, 0x0C, 0x20}, {1, 0x31, 0x40, fx::SET_VOLUME, 0x20}}, // unpacked: all five bytes
+        {{0x9C, 0x50, 0x0A, 0x0F}, {0, 0, 0x50, fx::XM_VOLUME_SLIDE, 0x0F}},     // volume column and effect A
+        {{0x81, 97}, {0, -2, 0, 0, 0}},                                          // key off
+        {{0x83, 97, 1}, {1, -2, 0, 0, 0}},                                       // key off with an instrument
+        {{0x83, 98, 1}, {0, 0, 0, 0, 0}},                                        // no such note
+        {{0x83, 0x31, 5}, {0, 0, 0, 0, 0}}, // instrument above the count (4)
+        {{0x98, 0x0E, 0x13},
+         {0, 0, 0, fx::EXTENDED, fx::extended(fx::XM_FINE_PORTA_UP, 3)}}, // E13: XM fine portamento up
+        {{0x98, 0x0E, 0x53}, {0, 0, 0, 0, 0}},                            // E53: finetune, dropped
+        {{0x80}, {0, 0, 0, 0, 0}},                                        // empty
     };
     for (const Case &c : cases) {
         XmSpec spec;
@@ -187,17 +189,50 @@ TEST(LoadXm, EffectConversionTable) {
         int effect, param, command, extra;
     };
     const Case cases[] = {
-        {0x0, 0x00, 0, 0},      {0x0, 0x37, 0, 0x37},   {0x1, 0x05, 30, 0x05},  {0x2, 0x05, 31, 0x05},
-        {0x3, 0x10, 3, 0x10},   {0x4, 0x44, 4, 0x44},   {0x5, 0x01, 32, 0x01},  {0x6, 0x10, 33, 0x10},
-        {0x7, 0x22, 7, 0x22},   {0x8, 0x80, 8, 0x80},   {0x9, 0x02, 9, 0x02},   {0xA, 0x0F, 34, 0x0F},
-        {0xB, 0x03, 11, 0x03},  {0xC, 0x40, 12, 0x40},  {0xD, 0x32, 13, 0x32},  {0xE, 0x00, 0, 0},
-        {0xE, 0x13, 14, 0x113}, {0xE, 0x2F, 14, 0x12F}, {0xE, 0x31, 14, 0x31},  {0xE, 0x42, 14, 0x42},
-        {0xE, 0x55, 0, 0},      {0xE, 0x62, 14, 0x62},  {0xE, 0x71, 14, 0x71},  {0xE, 0x88, 0, 0},
-        {0xE, 0x93, 14, 0x93},  {0xE, 0xA4, 14, 0x134}, {0xE, 0xB4, 14, 0x144}, {0xE, 0xC2, 14, 0xC2},
-        {0xE, 0xD2, 14, 0xD2},  {0xE, 0xE3, 14, 0xE3},  {0xE, 0xF1, 0, 0},      {0xF, 0x7D, 15, 0x7D},
-        {16, 0x20, 28, 0x20},   {17, 0x1F, 35, 0x1F},   {18, 0x11, 0, 0},       {20, 0x00, 36, 0},
-        {21, 0x08, 37, 0x08},   {25, 0xF0, 38, 0xF0},   {27, 0x83, 24, 0x83},   {29, 0x21, 20, 0x21},
-        {33, 0x15, 39, 0x15},   {35, 0x10, 0, 0},       {36, 0x10, 0, 0},       {255, 0x10, 0, 0},
+        {0x0, 0x00, 0, 0},
+        {0x0, 0x37, fx::ARPEGGIO, 0x37},
+        {0x1, 0x05, fx::XM_PORTA_UP, 0x05},
+        {0x2, 0x05, fx::XM_PORTA_DOWN, 0x05},
+        {0x3, 0x10, fx::TONE_PORTA, 0x10},
+        {0x4, 0x44, fx::VIBRATO, 0x44},
+        {0x5, 0x01, fx::XM_TONE_PORTA_SLIDE, 0x01},
+        {0x6, 0x10, fx::XM_VIBRATO_SLIDE, 0x10},
+        {0x7, 0x22, fx::TREMOLO, 0x22},
+        {0x8, 0x80, fx::SET_PAN, 0x80},
+        {0x9, 0x02, fx::SAMPLE_OFFSET, 0x02},
+        {0xA, 0x0F, fx::XM_VOLUME_SLIDE, 0x0F},
+        {0xB, 0x03, fx::POSITION_JUMP, 0x03},
+        {0xC, 0x40, fx::SET_VOLUME, 0x40},
+        {0xD, 0x32, fx::PATTERN_BREAK, 0x32},
+        {0xE, 0x00, 0, 0},
+        {0xE, 0x13, fx::EXTENDED, fx::extended(fx::XM_FINE_PORTA_UP, 3)},
+        {0xE, 0x2F, fx::EXTENDED, fx::extended(fx::XM_FINE_PORTA_DOWN, 15)},
+        {0xE, 0x31, fx::EXTENDED, fx::extended(fx::GLISSANDO, 1)},
+        {0xE, 0x42, fx::EXTENDED, fx::extended(fx::VIBRATO_WAVEFORM, 2)},
+        {0xE, 0x55, 0, 0},
+        {0xE, 0x62, fx::EXTENDED, fx::extended(fx::PATTERN_LOOP, 2)},
+        {0xE, 0x71, fx::EXTENDED, fx::extended(fx::TREMOLO_WAVEFORM, 1)},
+        {0xE, 0x88, 0, 0},
+        {0xE, 0x93, fx::EXTENDED, fx::extended(fx::RETRIGGER_NOTE, 3)},
+        {0xE, 0xA4, fx::EXTENDED, fx::extended(fx::XM_FINE_VOLUME_UP, 4)},
+        {0xE, 0xB4, fx::EXTENDED, fx::extended(fx::XM_FINE_VOLUME_DOWN, 4)},
+        {0xE, 0xC2, fx::EXTENDED, fx::extended(fx::NOTE_CUT, 2)},
+        {0xE, 0xD2, fx::EXTENDED, fx::extended(fx::NOTE_DELAY, 2)},
+        {0xE, 0xE3, fx::EXTENDED, fx::extended(fx::PATTERN_DELAY, 3)},
+        {0xE, 0xF1, 0, 0},
+        {0xF, 0x7D, fx::PRO_SPEED, 0x7D},
+        {16, 0x20, fx::SET_GLOBAL_VOLUME, 0x20},
+        {17, 0x1F, fx::GLOBAL_VOLUME_SLIDE, 0x1F},
+        {18, 0x11, 0, 0},
+        {20, 0x00, fx::KEY_OFF, 0},
+        {21, 0x08, fx::SET_ENVELOPE_POSITION, 0x08},
+        {25, 0xF0, fx::PAN_SLIDE, 0xF0},
+        {27, 0x83, fx::RETRIGGER, 0x83},
+        {29, 0x21, fx::TREMOR, 0x21},
+        {33, 0x15, fx::XM_EXTRA_FINE_PORTA, 0x15},
+        {35, 0x10, 0, 0},
+        {36, 0x10, 0, 0},
+        {255, 0x10, 0, 0},
     };
     for (const Case &c : cases) {
         int command = c.effect, extra = c.param;
