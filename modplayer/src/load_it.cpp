@@ -3,7 +3,7 @@
 
 #include "load_failure.h"
 #include "module_reader.h"
-#include "module_title.h"
+#include "module_header.h"
 #include "unreal_package.h"
 
 #include <cstdio>
@@ -18,10 +18,7 @@ constexpr int TITLE_SIZE = 26; // right after the identification
 } // namespace
 
 int detect_it(const char *filename) {
-    ModuleReader in(filename);
-    if (!in.is_open()) return 0;
-    char id[ID_SIZE] = {};
-    return in.read(id, ID_SIZE) == ID_SIZE && std::memcmp(id, IT_ID, ID_SIZE) == 0 ? 1 : -1;
+    return detect_module_id(filename, 0, IT_ID, ID_SIZE);
 }
 
 int detect_unreal_it(const char *filename) {

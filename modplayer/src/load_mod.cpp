@@ -6,7 +6,7 @@
 #include "load_failure.h"
 #include "module_reader.h"
 #include "module_record.h"
-#include "module_title.h"
+#include "module_header.h"
 
 #include <algorithm>
 #include <array>

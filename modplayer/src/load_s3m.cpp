@@ -6,7 +6,7 @@
 #include "load_failure.h"
 #include "module_reader.h"
 #include "module_record.h"
-#include "module_title.h"
+#include "module_header.h"
 #include "s3m_channels.h"
 #include "unreal_package.h"
 
@@ -213,10 +213,6 @@ TRMOD *read_patterns(Loading &l) {
     return &j;
 }
 
-bool is_s3m_id(const unsigned char *bytes) {
-    return std::memcmp(bytes, S3M_ID, ID_SIZE) == 0;
-}
-
 } // namespace
 
 TRMOD *load_s3m(const char *filename, int start_offset) {
@@ -252,10 +248,7 @@ TRMOD *load_s3m(const char *filename, int start_offset) {
 }
 
 int detect_s3m(const char *filename) {
-    ModuleReader in(filename);
-    if (!in.is_open()) return 0;
-    unsigned char h[H_ID + ID_SIZE] = {};
-    return in.read(h, sizeof h) == static_cast<long>(sizeof h) && is_s3m_id(h + H_ID) ? 1 : -1;
+    return detect_module_id(filename, H_ID, S3M_ID, ID_SIZE);
 }
 
 int detect_unreal_s3m(const char *filename) {

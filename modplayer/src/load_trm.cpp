@@ -3,6 +3,7 @@
 #include "load_trm.h"
 
 #include "load_failure.h"
+#include "module_header.h"
 #include "module_reader.h"
 #include "module_record.h"
 #include "trm_format.h"
@@ -209,13 +210,8 @@ TRMOD *load_trm(PACKFILE *f) {
 }
 
 int detect_trm(const char *filename) {
-    ModuleReader in(filename);
-    if (!in.is_open()) return -1;
-    char magic[trm::MAGIC_SIZE] = {};
-    return in.read(magic, trm::MAGIC_SIZE) == trm::MAGIC_SIZE &&
-                   std::memcmp(magic, trm::MAGIC, trm::MAGIC_SIZE) == 0
-               ? 1
-               : -1;
+    // A file that cannot be opened is simply not a TRM file.
+    return detect_module_id(filename, 0, trm::MAGIC, trm::MAGIC_SIZE) == 1 ? 1 : -1;
 }
 
 int get_trm_info(PACKFILE *f, TRMOD_INFO *info) {

@@ -6,7 +6,7 @@
 #include "load_failure.h"
 #include "module_reader.h"
 #include "module_record.h"
-#include "module_title.h"
+#include "module_header.h"
 #include "unreal_package.h"
 #include "xm_samples.h"
 
@@ -241,10 +241,6 @@ TRMOD *read_samples(Loading &l) {
     return &j;
 }
 
-bool is_xm_id(const unsigned char *bytes) {
-    return std::memcmp(bytes, XM_ID, ID_SIZE) == 0;
-}
-
 } // namespace
 
 TRMOD *load_xm(const char *filename, int start_offset) {
@@ -267,10 +263,7 @@ TRMOD *load_xm(const char *filename, int start_offset) {
 }
 
 int detect_xm(const char *filename) {
-    ModuleReader in(filename);
-    if (!in.is_open()) return 0;
-    unsigned char id[ID_SIZE] = {};
-    return in.read(id, ID_SIZE) == ID_SIZE && is_xm_id(id) ? 1 : -1;
+    return detect_module_id(filename, 0, XM_ID, ID_SIZE);
 }
 
 int detect_unreal_xm(const char *filename) {

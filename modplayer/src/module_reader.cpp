@@ -46,27 +46,19 @@ int ModuleReader::byte() {
 }
 
 std::uint16_t ModuleReader::le16() {
-    unsigned char b[2];
-    read(b, 2);
-    return ::le16(b);
+    return decoded<2>(::le16);
 }
 
 std::uint32_t ModuleReader::le32() {
-    unsigned char b[4];
-    read(b, 4);
-    return ::le32(b);
+    return decoded<4>(::le32);
 }
 
 std::uint16_t ModuleReader::be16() {
-    unsigned char b[2];
-    read(b, 2);
-    return ::be16(b);
+    return decoded<2>(::be16);
 }
 
 std::uint32_t ModuleReader::be32() {
-    unsigned char b[4];
-    read(b, 4);
-    return ::be32(b);
+    return decoded<4>(::be32);
 }
 
 long ModuleReader::read(void *p, long n) {

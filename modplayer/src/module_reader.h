@@ -41,6 +41,13 @@ class ModuleReader {
     std::vector<unsigned char> read_up_to(unsigned long long n);
 
   private:
+    // The next N bytes put together by one of the byte-order helpers.
+    template <int N, typename T> T decoded(T (*decode)(const unsigned char *)) {
+        unsigned char b[N];
+        read(b, N);
+        return decode(b);
+    }
+
     const char *name_;
     long long window_start_;
     PACKFILE *f_;
