@@ -34,15 +34,13 @@ int voice_of(int ch) {
     return voice_table[ch];
 }
 
-// The tick routine runs on the timer's own thread and reads forbid and of without a lock. Without
-// fences the compiler drops "forbid = -1" when "forbid = 0" follows with only plain stores between
-// (a track request), and may move the guarded stores past the final "forbid = 0" or "of = j".
-// Raising forbid also waits out a tick that began before it, which may still read the module.
+// The tick routine runs on the timer's own thread and reads forbid; it is written only while the
+// ticks are held, so a tick sees it, and everything changed under it, whole. Raising forbid also
+// waits out a tick that began before it, which may still read the module.
 void set_forbid(int value) {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (value == -1) hold_ticks(1);
     mi.forbid = value;
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    hold_ticks(value == -1);
+    if (value == 0) hold_ticks(0);
 }
 
 void silence_channels() {

@@ -16,12 +16,12 @@ std::atomic<int> callers_hold{0};
 thread_local bool on_tick_thread = false;
 
 // Marks a tick under way from its first instruction: the mark is stored before the hold is read,
-// and a caller stores the hold before it reads the mark, so one of the two always sees the other.
+// and a caller stores the hold before it reads the mark, all in one sequentially consistent order,
+// so one of the two always sees the other.
 struct TickUnderWay {
     TickUnderWay() {
         on_tick_thread = true;
         tick_running.store(1);
-        std::atomic_thread_fence(std::memory_order_seq_cst);
     }
     ~TickUnderWay() {
         tick_running.store(0);
@@ -397,7 +397,6 @@ void update_voice(int ch) {
 void hold_ticks(int hold) {
     if (on_tick_thread) return;
     callers_hold.store(hold);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     if (hold) {
         while (tick_running.load() != 0) std::this_thread::yield();
     }
@@ -405,9 +404,8 @@ void hold_ticks(int hold) {
 
 void mod_interrupt(void) {
     const TickUnderWay running;
+    // A hold seen released makes whatever the caller wrote under it visible here.
     if (callers_hold.load() || !of || mi.forbid == -1 || mi.pause == -1) return;
-    // Pairs with the fences of the interface: what a caller wrote before clearing forbid is seen.
-    std::atomic_thread_fence(std::memory_order_acquire);
 
     if (mi.skip_pos != 0 && serve_track_request()) return;
     ++mi.tick;
