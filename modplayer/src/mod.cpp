@@ -12,7 +12,6 @@
 #include "trmod_backend.h"
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -215,6 +214,8 @@ void play_mod(TRMOD *j, int loop) {
         return;
     }
     if (settled_playing_module()) stop_mod();
+    // No tick runs while the state is reset and the timer set, so none sees it half done.
+    hold_ticks(1);
     mi.flag = j->flag;
 
     const int c2spd = (mi.flag & TRMOD_FLAG_XM) ? 0 : 8363;
@@ -238,10 +239,9 @@ void play_mod(TRMOD *j, int loop) {
     mi.forbid = 0;
     mi.is_playing = -1;
     mi.loop = is_on(loop) ? -1 : 0;
-    // Published last: the tick routine must never see a half-initialised state.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     of = j;
     trmod_backend->install_timer(mod_interrupt, bpm_timer_count(mi.bpm));
+    hold_ticks(0);
 }
 
 void stop_mod(void) {
