@@ -137,7 +137,7 @@ int install_mod(int max_chn) {
     }
 
     mi.max_chn = max_chn;
-    mi.is_playing = 0;
+    set_play_flag(mi.is_playing, 0);
     mi.speed_ratio = 100;
     mi.pitch_ratio = 100;
     mod_init = -1;
@@ -235,9 +235,9 @@ void play_mod(TRMOD *j, int loop) {
     mi.new_pos = 0;
     mi.new_trk = 0;
     mi.pattern_delay = 0;
-    mi.pause = 0;
+    set_play_flag(mi.pause, 0);
     mi.forbid = 0;
-    mi.is_playing = -1;
+    set_play_flag(mi.is_playing, -1);
     mi.loop = is_on(loop) ? -1 : 0;
     of = j;
     trmod_backend->install_timer(mod_interrupt, bpm_timer_count(mi.bpm));
@@ -247,7 +247,7 @@ void play_mod(TRMOD *j, int loop) {
 void stop_mod(void) {
     if (!settled_playing_module()) return;
     set_forbid(-1);
-    mi.is_playing = 0;
+    set_play_flag(mi.is_playing, 0);
     mi.trk = 0;
     silence_channels();
     of = nullptr;
@@ -272,12 +272,12 @@ void destroy_mod(TRMOD *j) {
 }
 
 int is_mod_playing(void) {
-    return mi.is_playing;
+    return play_flag(mi.is_playing);
 }
 
 void pause_mod(void) {
     set_forbid(-1);
-    mi.pause = -1;
+    set_play_flag(mi.pause, -1);
     for (int c = 0; c < mi.max_chn; ++c) {
         if (voice_of(c) >= 0) trmod_backend->stop(voice_of(c));
     }
@@ -286,7 +286,7 @@ void pause_mod(void) {
 
 void resume_mod(void) {
     set_forbid(-1);
-    mi.pause = 0;
+    set_play_flag(mi.pause, 0);
     // A voice that ran off the end of a one-shot sample stays silent.
     for (int c = 0; c < mi.max_chn; ++c) {
         if (voice_of(c) >= 0 && trmod_backend->get_position(voice_of(c)) >= 0) {
@@ -305,7 +305,7 @@ void toggle_pause_mode(void) {
 }
 
 int is_mod_paused(void) {
-    return mi.is_playing == -1 ? mi.pause : 0;
+    return play_flag(mi.is_playing) == -1 ? play_flag(mi.pause) : 0;
 }
 
 void next_mod_track(void) {

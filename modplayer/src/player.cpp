@@ -103,7 +103,7 @@ bool song_ended() {
     for_each_voice(trmod_backend->stop);
     if (mi.loop == 0) {
         of = nullptr;
-        mi.is_playing = 0;
+        set_play_flag(mi.is_playing, 0);
         return true;
     }
     TRMOD *const song = of;

@@ -13,6 +13,15 @@
 // 535232 x 2^(-i/768), rounded down: one octave of the XM linear frequency scale.
 extern const std::array<unsigned int, 768> lintab;
 
+// mi.is_playing and mi.pause are read without holding the ticks (is_mod_playing and is_mod_paused
+// are polled, from any thread), so those reads and every write of the two flags are atomic.
+inline int play_flag(const int &flag) {
+    return __atomic_load_n(&flag, __ATOMIC_RELAXED);
+}
+inline void set_play_flag(int &flag, int value) {
+    __atomic_store_n(&flag, value, __ATOMIC_RELAXED);
+}
+
 extern "C" {
 
 /* Period tables. */
