@@ -94,10 +94,12 @@ TRMOD *settled_playing_module() {
     return playing;
 }
 
-void request_track(int skip_trk) {
+// The requested order position plus 1 comes from the current one, read under the hold since a
+// tick moves it.
+template <typename SkipTrk> void request_track(SkipTrk skip_trk_from) {
     set_forbid(-1);
     mi.skip_pos = 1;
-    mi.skip_trk = skip_trk;
+    mi.skip_trk = skip_trk_from(mi.trk);
     set_forbid(0);
 }
 
@@ -309,16 +311,18 @@ int is_mod_paused(void) {
 }
 
 void next_mod_track(void) {
-    request_track(mi.trk + 2);
+    request_track([](int trk) { return trk + 2; });
 }
 
 void prev_mod_track(void) {
-    request_track(std::max(mi.trk, 1));
+    request_track([](int trk) { return std::max(trk, 1); });
 }
 
 void goto_mod_track(int new_track) {
     // The position after INT_MAX would overflow; a position that large ends the song all the same.
-    request_track(new_track < 0 ? 1 : new_track < INT_MAX ? new_track + 1 : INT_MAX);
+    request_track([new_track](int) {
+        return new_track < 0 ? 1 : new_track < INT_MAX ? new_track + 1 : INT_MAX;
+    });
 }
 
 void set_mod_volume(int volume) {
