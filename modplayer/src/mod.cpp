@@ -325,11 +325,15 @@ void goto_mod_track(int new_track) {
     });
 }
 
+// The volume, speed and pitch change fields and voices that a tick reads and writes: no tick runs
+// meanwhile.
 void set_mod_volume(int volume) {
+    hold_ticks(1);
     mod_volume = std::clamp(volume, 0, 255);
     for (int c = 0; c < mi.max_chn; ++c) {
         if (voice_of(c) >= 0) trmod_backend->set_volume(voice_of(c), calc_volume(c));
     }
+    hold_ticks(0);
 }
 
 int get_mod_volume(void) {
@@ -337,12 +341,16 @@ int get_mod_volume(void) {
 }
 
 void set_mod_speed(int speed) {
+    hold_ticks(1);
     mi.speed_ratio = std::clamp(speed, 1, 400);
     if (mi.is_playing == -1) trmod_backend->install_timer(mod_interrupt, bpm_timer_count(mi.bpm));
+    hold_ticks(0);
 }
 
 void set_mod_pitch(int pitch) {
+    hold_ticks(1);
     mi.pitch_ratio = std::clamp(pitch, 1, 400);
+    hold_ticks(0);
 }
 
 SAMPLE *get_trmod_sample(TRMOD *j, int sample_no) {
