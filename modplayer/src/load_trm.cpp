@@ -105,6 +105,7 @@ TRMOD *read_sample(Loading &l, SAMPLE_INFO &si, SAMPLE &spl) {
     const unsigned long length = dword(f);
     if (length == 0) {
         spl.data = trmod_calloc(1);
+        // "allcate" keeps its spelling: callers match the message.
         return spl.data ? l.j : l.fail("Unable to allcate enough memory for sample data");
     }
     const unsigned long loop_start = dword(f);

@@ -134,6 +134,7 @@ int install_mod(int max_chn) {
             trmod_backend->deallocate(voice_table[c]);
             voice_table[c] = -1;
         }
+        // "TRMOD : ", blank before the colon, is part of the message; callers match it.
         trmod_set_error("TRMOD : Unable to allocate enough voices");
         return -1;
     }
@@ -212,6 +213,7 @@ int get_mod_info(const char *filename, TRMOD_INFO *info) {
 
 void play_mod(TRMOD *j, int loop) {
     if (!j) {
+        // The message keeps its wording: callers match it.
         trmod_set_error("Can't play a TRMOD pointer with null value");
         return;
     }
@@ -359,6 +361,7 @@ SAMPLE *get_trmod_sample(TRMOD *j, int sample_no) {
         return nullptr;
     }
     if (sample_no < 0 || sample_no >= j->no_sample) {
+        // The message keeps its wording: callers match it.
         trmod_set_error("Incorrect value of no sample found");
         return nullptr;
     }

@@ -92,6 +92,7 @@ void parse_new_note(int ch, int note, int smp);
 void start_envelope(ENVELOPE_INFO *env, const int *y, const int *x, int flag, int points, int loop_start,
                     int loop_end, int sustain_start, int sustain_end);
 void process_envelope(ENVELOPE_INFO *env, int default_value, int keyoff);
+// "envelop" keeps its spelling: the library exports the routine under this name.
 void parse_xm_set_envelop_position(ENVELOPE_INFO *env, int position);
 void parse_xm_volume_slide(int ch, int p);
 void do_xm_volume_slide(int ch);
