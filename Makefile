@@ -3,6 +3,7 @@
 # make bench  builds in release mode and runs the benchmarks
 # make fuzz   builds the fuzz targets with clang and runs each FUZZ_SECONDS (see scripts/fuzz)
 # make soak   builds the game and drives it at random under Xvfb for SOAK_MINUTES (see tests/soak)
+# make tsan   builds the player with ThreadSanitizer, runs the tick-thread tests and a live trmplay session
 # make install PREFIX=/usr/local  builds in release mode and installs the library, trmplay and the game
 JOBS ?= $(shell nproc)
 BUILD ?= build
@@ -11,7 +12,7 @@ PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 180
 SOAK_MINUTES ?= 10
 
-.PHONY: all setup build play test bench fuzz soak install clean
+.PHONY: all setup build play test bench fuzz soak tsan install clean
 
 all: build
 
@@ -49,6 +50,14 @@ soak: build
 	cd $(BUILD)/soak && python3 -B $(CURDIR)/tests/soak/soak.py --game $(abspath $(BUILD))/game/rockfall \
 	  --data $(abspath $(BUILD))/data --minutes $(SOAK_MINUTES)
 
+# Any ThreadSanitizer report makes the test or trmplay exit with status 66, and make fail.
+tsan: setup
+	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DROCKFALL_TSAN=ON -DROCKFALL_BENCH=OFF
+	cmake --build build-tsan -j $(JOBS) --target trmod_tests trmplay write_theme
+	cd build-tsan && ctest --output-on-failure -R '^trmod\.TickThread\.'
+	build-tsan/assets/write_theme build-tsan/theme.xm >/dev/null
+	./scripts/tsan_live_play build-tsan/modplayer/trmplay build-tsan/theme.xm
+
 install: setup
 	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DROCKFALL_TESTS=OFF -DROCKFALL_BENCH=OFF \
 	  -DCMAKE_INSTALL_PREFIX=$(PREFIX)
@@ -56,4 +65,4 @@ install: setup
 	cmake --install build-release
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) build-bench build-release build-fuzz
+	rm -rf $(BUILD) $(TEST_BUILD) build-bench build-release build-fuzz build-tsan

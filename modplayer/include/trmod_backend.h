@@ -3,6 +3,12 @@
  * The player never calls Allegro's voice or timer functions itself: every such call goes through
  * the table installed here. The default table forwards to Allegro; tests install a recording
  * table and the offline renderer a mixing one.
+ *
+ * Threads: the functions are called inside a tick, on the timer's thread, or on the thread that
+ * drives the player with the ticks held (trmod.h, Threads); install_mod and remove_mod call them
+ * while no song plays, when a tick makes no call. So the player never makes two calls at once. A
+ * function must not call back into the player's interface, nor wait for the thread that drives
+ * the player, which may be waiting for the tick to end.
  */
 #ifndef TRMOD_BACKEND_H
 #define TRMOD_BACKEND_H
@@ -13,20 +19,25 @@
 extern "C" {
 #endif
 
+/* Allegro's voice semantics: a voice plays one SAMPLE of 8- or 16-bit unsigned frames. The player
+ * passes only voice numbers that allocate gave it. */
 typedef struct TRMOD_BACKEND {
-    int (*allocate)(const SAMPLE *spl); /* a voice number, or -1 */
+    int (*allocate)(const SAMPLE *spl); /* a voice number, or -1 when none is left */
     void (*deallocate)(int voice);
-    void (*reallocate)(int voice, const SAMPLE *spl);
-    void (*start)(int voice);
-    void (*stop)(int voice);
-    void (*set_frequency)(int voice, int frequency); /* Hz */
-    void (*set_volume)(int voice, int volume);       /* 0..255 */
-    void (*set_pan)(int voice, int pan);             /* 0..255 */
-    void (*set_position)(int voice, int position);   /* frames */
-    int (*get_position)(int voice);                  /* frames, -1 once a one-shot ran out */
-    void (*set_playmode)(int voice, int playmode);   /* Allegro PLAYMODE_ bits */
-    /* Installs proc, or changes its rate when installed: count in 1/1193181 s units. */
+    void (*reallocate)(int voice, const SAMPLE *spl); /* switches to spl, stopped, at frame 0 */
+    void (*start)(int voice);                         /* plays on from where it stopped */
+    void (*stop)(int voice);                          /* keeps the position for start */
+    void (*set_frequency)(int voice, int frequency);  /* Hz */
+    void (*set_volume)(int voice, int volume);        /* 0..255 */
+    void (*set_pan)(int voice, int pan);              /* 0..255 */
+    void (*set_position)(int voice, int position);    /* frames */
+    int (*get_position)(int voice);                   /* frames, -1 once a one-shot ran out */
+    void (*set_playmode)(int voice, int playmode);    /* Allegro PLAYMODE_ bits */
+    /* Installs proc (always mod_interrupt), or changes its rate when installed: count in
+     * 1/1193181 s units. Also called from inside proc (the tempo effects), which the new rate must
+     * then allow. The player ignores the result. */
     int (*install_timer)(void (*proc)(void), long count);
+    /* Takes proc off the timer; with Allegro's, no call of proc is under way once it returns. */
     void (*remove_timer)(void (*proc)(void));
 } TRMOD_BACKEND;
 
@@ -36,7 +47,9 @@ extern const TRMOD_BACKEND trmod_allegro_backend;
 /* The table in use; the player reads it on every call. */
 extern const TRMOD_BACKEND *trmod_backend;
 
-/* Installs a table; null restores the Allegro one. */
+/* Installs a table; null restores the Allegro one. The table must stay valid while it is in use.
+ * Change it only while no song plays and no voice is allocated (before install_mod, after
+ * remove_mod): voices are released through the table that allocated them. */
 void trmod_set_backend(const TRMOD_BACKEND *backend);
 
 #ifdef __cplusplus

@@ -13,6 +13,15 @@
 // 535232 x 2^(-i/768), rounded down: one octave of the XM linear frequency scale.
 extern const std::array<unsigned int, 768> lintab;
 
+// mi.is_playing and mi.pause are read without holding the ticks (is_mod_playing and is_mod_paused
+// are polled, from any thread), so those reads and every write of the two flags are atomic.
+inline int play_flag(const int &flag) {
+    return __atomic_load_n(&flag, __ATOMIC_RELAXED);
+}
+inline void set_play_flag(int &flag, int value) {
+    __atomic_store_n(&flag, value, __ATOMIC_RELAXED);
+}
+
 extern "C" {
 
 /* Period tables. */
@@ -77,6 +86,7 @@ void parse_new_note(int ch, int note, int smp);
 void start_envelope(ENVELOPE_INFO *env, const int *y, const int *x, int flag, int points, int loop_start,
                     int loop_end, int sustain_start, int sustain_end);
 void process_envelope(ENVELOPE_INFO *env, int default_value, int keyoff);
+// "envelop" keeps its spelling: the library exports the routine under this name.
 void parse_xm_set_envelop_position(ENVELOPE_INFO *env, int position);
 void parse_xm_volume_slide(int ch, int p);
 void do_xm_volume_slide(int ch);

@@ -76,6 +76,7 @@ TRMOD *read_sample(Loading &l, SAMPLE_INFO &si, SAMPLE &spl) {
     if (in.past_end()) return l.fail(CUT_SHORT);
     if (length == 0) {
         spl.data = trmod_calloc(1);
+        // "allcate" keeps its spelling: callers match the message.
         return spl.data ? l.j : l.fail("Unable to allcate enough memory for sample data");
     }
     const unsigned long loop_start = in.le32();

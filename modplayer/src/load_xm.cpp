@@ -128,6 +128,7 @@ TRMOD *read_patterns(Loading &l, bool extra_pattern) {
         pattern.no_pos = std::min<int>(le16(h + P_ROWS), MAX_ROWS);
         const long long cells = static_cast<long long>(pattern.no_pos) * j.no_chn;
         pattern.ni = allocate<NOTE_INFO>(cells);
+        // "memroy" keeps its spelling: callers match the message.
         if (!pattern.ni) return l.fail("Unable to allocate enough memroy for NOTE_INFO");
         if (le16(h + P_PACKED_SIZE) == 0) continue;
         if (!l.in.seek(packed_start)) return l.unable_to_open();
@@ -226,6 +227,7 @@ TRMOD *read_samples(Loading &l) {
     j.no_sample = blank + 1;
     for (int k = 0; k < blank; ++k) {
         if (!load_xm_sample(l.in, l.waves[k], j.si[k], j.s[k])) {
+            // "Unble" keeps its spelling: callers match the message.
             return l.fail("Unble to allocate enough memory for sample data");
         }
         if (!l.in.is_open()) return l.unable_to_open();

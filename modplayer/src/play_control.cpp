@@ -6,6 +6,7 @@
 #include "error.h"
 #include "module_record.h"
 #include "song_control.h"
+#include "tick_hold.h"
 #include "trmod_backend.h"
 
 #include <algorithm>
@@ -22,11 +23,16 @@ int voice_of(int ch) {
 
 void play_mod(TRMOD *j, int loop) {
     if (!j) {
+        // The message keeps its wording: callers match it.
         trmod_set_error("Can't play a TRMOD pointer with null value");
         return;
     }
-    start_song(j, loop);
+    stop_song();
+    // No tick runs while the state is reset and the timer set, so none sees it half done.
+    hold_ticks(1);
+    reset_song_state(j, loop);
     trmod_backend->install_timer(mod_interrupt, bpm_timer_count(mi.bpm));
+    hold_ticks(0);
 }
 
 void stop_mod(void) {
@@ -40,12 +46,12 @@ void destroy_mod(TRMOD *j) {
 }
 
 int is_mod_playing(void) {
-    return mi.is_playing;
+    return play_flag(mi.is_playing);
 }
 
 void pause_mod(void) {
     set_forbid(-1);
-    mi.pause = -1;
+    set_play_flag(mi.pause, -1);
     for (int c = 0; c < mi.max_chn; ++c) {
         if (voice_of(c) >= 0) trmod_backend->stop(voice_of(c));
     }
@@ -54,7 +60,7 @@ void pause_mod(void) {
 
 void resume_mod(void) {
     set_forbid(-1);
-    mi.pause = 0;
+    set_play_flag(mi.pause, 0);
     // A voice that ran off the end of a one-shot sample stays silent.
     for (int c = 0; c < mi.max_chn; ++c) {
         if (voice_of(c) >= 0 && trmod_backend->get_position(voice_of(c)) >= 0) {
@@ -73,26 +79,30 @@ void toggle_pause_mode(void) {
 }
 
 int is_mod_paused(void) {
-    return mi.is_playing == -1 ? mi.pause : 0;
+    return play_flag(mi.is_playing) == -1 ? play_flag(mi.pause) : 0;
 }
 
 void next_mod_track(void) {
-    request_track(mi.trk + 2);
+    request_track([](int trk) { return trk + 2; });
 }
 
 void prev_mod_track(void) {
-    request_track(std::max(mi.trk, 1));
+    request_track([](int trk) { return std::max(trk, 1); });
 }
 
 void goto_mod_track(int new_track) {
     go_to_track(new_track);
 }
 
+// The volume, speed and pitch change fields and voices that a tick reads and writes: no tick runs
+// meanwhile.
 void set_mod_volume(int volume) {
+    hold_ticks(1);
     mod_volume = std::clamp(volume, 0, 255);
     for (int c = 0; c < mi.max_chn; ++c) {
         if (voice_of(c) >= 0) trmod_backend->set_volume(voice_of(c), calc_volume(c));
     }
+    hold_ticks(0);
 }
 
 int get_mod_volume(void) {
@@ -100,12 +110,16 @@ int get_mod_volume(void) {
 }
 
 void set_mod_speed(int speed) {
+    hold_ticks(1);
     mi.speed_ratio = std::clamp(speed, 1, 400);
     if (mi.is_playing == -1) trmod_backend->install_timer(mod_interrupt, bpm_timer_count(mi.bpm));
+    hold_ticks(0);
 }
 
 void set_mod_pitch(int pitch) {
+    hold_ticks(1);
     mi.pitch_ratio = std::clamp(pitch, 1, 400);
+    hold_ticks(0);
 }
 
 SAMPLE *get_trmod_sample(TRMOD *j, int sample_no) {
@@ -114,6 +128,7 @@ SAMPLE *get_trmod_sample(TRMOD *j, int sample_no) {
         return nullptr;
     }
     if (sample_no < 0 || sample_no >= j->no_sample) {
+        // The message keeps its wording: callers match it.
         trmod_set_error("Incorrect value of no sample found");
         return nullptr;
     }

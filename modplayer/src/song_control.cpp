@@ -1,10 +1,10 @@
 #include "song_control.h"
 
+#include "engine.h"
 #include "tick_hold.h"
 #include "trmod_backend.h"
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <cstring>
 
@@ -39,15 +39,13 @@ long bpm_timer_count(int bpm) {
     return TIMER_UNITS_PER_MINUTE / ticks_per_minute;
 }
 
-// The tick routine runs on the timer's own thread and reads forbid and of without a lock. Without
-// fences the compiler drops "forbid = -1" when "forbid = 0" follows with only plain stores between
-// (a track request), and may move the guarded stores past the final "forbid = 0" or "of = j".
-// Raising forbid also waits out a tick that began before it, which may still read the module.
+// The tick routine runs on the timer's own thread and reads forbid; it is written only while the
+// ticks are held, so a tick sees it, and everything changed under it, whole. Raising forbid also
+// waits out a tick that began before it, which may still read the module.
 void set_forbid(int value) {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (value == -1) hold_ticks(1);
     mi.forbid = value;
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    hold_ticks(value == -1);
+    if (value == 0) hold_ticks(0);
 }
 
 TRMOD *settled_playing_module() {
@@ -57,8 +55,7 @@ TRMOD *settled_playing_module() {
     return playing;
 }
 
-void start_song(TRMOD *j, int loop) {
-    if (settled_playing_module()) stop_song();
+void reset_song_state(TRMOD *j, int loop) {
     mi.flag = j->flag;
 
     const int c2spd = (mi.flag & TRMOD_FLAG_XM) ? 0 : 8363;
@@ -78,33 +75,26 @@ void start_song(TRMOD *j, int loop) {
     mi.new_pos = 0;
     mi.new_trk = 0;
     mi.pattern_delay = 0;
-    mi.pause = 0;
+    set_play_flag(mi.pause, 0);
     mi.forbid = 0;
-    mi.is_playing = -1;
+    set_play_flag(mi.is_playing, -1);
     mi.loop = loop != 0 ? -1 : 0;
-    // Published last: the tick routine must never see a half-initialised state.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     of = j;
 }
 
 void stop_song() {
     if (!settled_playing_module()) return;
     set_forbid(-1);
-    mi.is_playing = 0;
+    set_play_flag(mi.is_playing, 0);
     mi.trk = 0;
     silence_channels();
     of = nullptr;
     set_forbid(0);
 }
 
-void request_track(int skip_trk) {
-    set_forbid(-1);
-    mi.skip_pos = 1;
-    mi.skip_trk = skip_trk;
-    set_forbid(0);
-}
-
 void go_to_track(int new_track) {
     // The position after INT_MAX would overflow; a position that large ends the song all the same.
-    request_track(new_track < 0 ? 1 : new_track < INT_MAX ? new_track + 1 : INT_MAX);
+    request_track([new_track](int) {
+        return new_track < 0 ? 1 : new_track < INT_MAX ? new_track + 1 : INT_MAX;
+    });
 }

@@ -13,13 +13,20 @@ void set_forbid(int value);
 // The module playing, as it stands once no tick is under way: a tick restarting its song clears
 // `of` for a moment and sets it again.
 TRMOD *settled_playing_module();
-// Sets every channel and the play state to the start of j, stopping the song playing first.
-void start_song(TRMOD *j, int loop);
+// Sets every channel and the play state to the start of j; the caller holds the ticks (or is the
+// tick) and has stopped the song that played.
+void reset_song_state(TRMOD *j, int loop);
 // Silences the channels and forgets the song; nothing when none plays.
 void stop_song();
 // Asks the tick routine to go to an order position on its next tick; negative means the first.
 void go_to_track(int new_track);
-// The same with the position already counted from 1, as the tick routine reads it.
-void request_track(int skip_trk);
+// Asks for the order position (counted from 1, as the tick routine reads it) that skip_trk_from
+// makes of the current one, read under the hold since a tick moves it.
+template <typename SkipTrk> void request_track(SkipTrk skip_trk_from) {
+    set_forbid(-1);
+    mi.skip_pos = 1;
+    mi.skip_trk = skip_trk_from(mi.trk);
+    set_forbid(0);
+}
 
 #endif

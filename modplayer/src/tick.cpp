@@ -56,7 +56,10 @@ bool serve_track_request() {
         trmod_backend->stop(voice_table[c]);
     }
     if (mi.trk != 0) return false;
-    start_song(of, mi.loop);
+    // Stopping forgets the song: it is taken first.
+    TRMOD *const song = of;
+    stop_song();
+    reset_song_state(song, mi.loop);
     arm_timer();
     return true;
 }
@@ -91,11 +94,12 @@ bool song_ended() {
     for_each_voice(trmod_backend->stop);
     if (mi.loop == 0) {
         of = nullptr;
-        mi.is_playing = 0;
+        set_play_flag(mi.is_playing, 0);
         return true;
     }
     TRMOD *const song = of;
-    start_song(song, -1);
+    stop_song();
+    reset_song_state(song, -1);
     arm_timer();
     go_to_track(song->restart_pos);
     return true;
@@ -387,9 +391,8 @@ void update_voice(int ch) {
 
 void mod_interrupt(void) {
     const TickUnderWay running;
+    // A hold seen released makes whatever the caller wrote under it visible here.
     if (TickUnderWay::held() || !of || mi.forbid == -1 || mi.pause == -1) return;
-    // Pairs with the fences of the interface: what a caller wrote before clearing forbid is seen.
-    std::atomic_thread_fence(std::memory_order_acquire);
 
     if (mi.skip_pos != 0 && serve_track_request()) return;
     ++mi.tick;

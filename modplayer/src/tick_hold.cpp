@@ -12,11 +12,10 @@ thread_local bool on_tick_thread = false;
 } // namespace
 
 // The mark is stored before the hold is read, and a caller stores the hold before it reads the mark,
-// so one of the two always sees the other.
+// all in one sequentially consistent order, so one of the two always sees the other.
 TickUnderWay::TickUnderWay() {
     on_tick_thread = true;
     tick_running.store(1);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
 }
 
 TickUnderWay::~TickUnderWay() {
@@ -31,7 +30,6 @@ bool TickUnderWay::held() {
 void hold_ticks(int hold) {
     if (on_tick_thread) return;
     callers_hold.store(hold);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     if (hold) {
         while (tick_running.load() != 0) std::this_thread::yield();
     }

@@ -57,12 +57,13 @@ int install_mod(int max_chn) {
             trmod_backend->deallocate(voice_table[c]);
             voice_table[c] = -1;
         }
+        // "TRMOD : ", blank before the colon, is part of the message; callers match it.
         trmod_set_error("TRMOD : Unable to allocate enough voices");
         return -1;
     }
 
     mi.max_chn = max_chn;
-    mi.is_playing = 0;
+    set_play_flag(mi.is_playing, 0);
     mi.speed_ratio = 100;
     mi.pitch_ratio = 100;
     mod_init = -1;

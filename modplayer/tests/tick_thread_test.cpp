@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -59,6 +60,50 @@ TEST(TickThread, StopAndDestroyWaitForATickUnderWay) {
     }
     done = true;
     timer.join();
+    remove_mod();
+    trmod_set_backend(nullptr);
+}
+
+// The play controls while a looping song plays on the tick thread: each finds the state whole, and
+// once paused no tick moves it, so what the controls wrote reads back.
+TEST(TickThread, PlayControlsMeetTheTicksWhole) {
+    ModSpec spec = song_with_one_sample();
+    spec.song_length = 4;
+    for (int row = 0; row < 64; ++row) put(spec, 0, row, row % 4, 1, C2 - row, 0xA, 0x01);
+    put(spec, 0, 0, 0, 1, C2, 0xF, 1);
+    TempFile file(spec.bytes());
+
+    trmod_set_backend(&quiet_backend);
+    ASSERT_EQ(install_mod(4), 1);
+    TRMOD *j = load_m(file.path(), 31);
+    ASSERT_NE(j, nullptr) << trmod_error;
+    play_mod(j, 1);
+    std::atomic<bool> done{false};
+    std::thread timer([&] {
+        while (!done) mod_interrupt();
+    });
+    for (int round = 0; round < 300; ++round) {
+        set_mod_volume(round);
+        EXPECT_EQ(get_mod_volume(), std::min(round, 255));
+        set_mod_speed(50 + round);
+        set_mod_pitch(150 - round % 100);
+        if (round % 3 == 0) next_mod_track();
+        if (round % 3 == 1) prev_mod_track();
+        if (round % 3 == 2) goto_mod_track(round % 4);
+        std::this_thread::yield();
+        pause_mod();
+        EXPECT_EQ(is_mod_paused(), -1);
+        EXPECT_EQ(is_mod_playing(), -1) << "a looping song never ends";
+        const int trk = mi.trk;
+        next_mod_track();
+        EXPECT_EQ(mi.skip_trk, trk + 2) << "the request waits while paused";
+        toggle_pause_mode();
+        EXPECT_EQ(is_mod_paused(), 0);
+    }
+    done = true;
+    timer.join();
+    destroy_mod(j);
+    EXPECT_EQ(is_mod_playing(), 0);
     remove_mod();
     trmod_set_backend(nullptr);
 }

@@ -1,5 +1,7 @@
 #include "live_play.h"
 
+#include "tick_hold.h"
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -74,9 +76,14 @@ int read_key(int timeout_ms, bool &input_open) {
 }
 
 void show_status(const TRMOD *module, long elapsed_ms) {
+    // The tick thread moves the position, so it is read while no tick runs, as the player's own
+    // calls read it.
+    hold_ticks(1);
+    const MUSIC_INFO now = mi;
+    hold_ticks(0);
     const long seconds = elapsed_ms / 1000;
     std::printf("\rorder %d/%d  pattern %d  row %d  speed %d/%d  volume %d  %ld:%02ld%s\033[K",
-                std::min(mi.trk + 1, module->no_trk), module->no_trk, mi.pat, mi.pos, mi.tempo, mi.bpm,
+                std::min(now.trk + 1, module->no_trk), module->no_trk, now.pat, now.pos, now.tempo, now.bpm,
                 get_mod_volume(), seconds / 60, seconds % 60, is_mod_paused() ? "  (paused)" : "");
     std::fflush(stdout);
 }
