@@ -25,10 +25,11 @@ const char USAGE[] =
     "                     + and - change the volume, q or Escape quits. Allegro needs a\n"
     "                     display or a console; without one, or without a sound card, it\n"
     "                     reports \"no sound device\" and exits with status 1.\n"
-    "  --render OUT.wav   render the song once, looping off, to a 44100 Hz 16-bit stereo WAV\n"
-    "                     and print \"rendered: S seconds, ended: song-end\" (or \"ended: limit\").\n"
-    "                     OUT.wav may be /dev/null, or - for standard output (the summary line\n"
-    "                     then goes to standard error).\n"
+    "  --render OUT.wav   render the song once, looping off, at 44100 Hz, 16-bit stereo, and\n"
+    "                     print \"rendered: S seconds, ended: song-end\" (or \"ended: limit\").\n"
+    "                     The extension chooses the format: .flac FLAC, .ogg or .oga Ogg Vorbis,\n"
+    "                     any other name WAV. OUT.wav may be /dev/null, or - for a WAV on\n"
+    "                     standard output (the summary line then goes to standard error).\n"
     "  --trace            the same run without audio: one line per tick,\n"
     "                     \"order row tick speed bpm\", then per channel\n"
     "                     \" | sample volume pan frequency\" as last handed to its voice (sample\n"
@@ -160,7 +161,7 @@ int run(const Options &o) {
         status = convert(module, o.out);
         break;
     case Mode::render:
-        status = render_to_wav(module, o.out, o.max_seconds);
+        status = render_to_file(module, o.out, o.max_seconds);
         break;
     case Mode::trace:
         status = trace_ticks(module, o.max_seconds);
