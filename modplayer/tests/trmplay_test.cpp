@@ -1,4 +1,5 @@
 // trmplay as a user runs it: information, rendering, tracing, live play and its usage.
+#include "archive_writer.h"
 #include "datafile_writer.h"
 #include "mod_writer.h"
 #include "render_fixtures.h"
@@ -154,6 +155,30 @@ TEST(Trmplay, RendersFlacAndOggVorbisByTheExtension) {
                 << "the right side stays quiet";
         }
     }
+}
+
+// The tool reads a module inside a compressed file or an archive as it reads the module itself.
+TEST(Trmplay, ReadsAModuleKeptInAnArchive) {
+    TempFile song(tone_song());
+    TempFile zipped(archive_bytes(Wrap::zip, {{"notes.txt", {'h', 'i'}}, {"tone.mod", tone_song()}}), ".zip");
+    const ToolRun info = trmplay("--info " + quoted(zipped.path()));
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_EQ(info.out.rfind("format: MOD (31 Samples)\n", 0), 0u) << info.out;
+
+    TempFile plain_wav({}, ".wav");
+    TempFile zipped_wav({}, ".wav");
+    EXPECT_EQ(trmplay("--render " + quoted(plain_wav.path()) + " " + quoted(song.path())).status, 0);
+    EXPECT_EQ(trmplay("--render " + quoted(zipped_wav.path()) + " " + quoted(zipped.path())).status, 0);
+    EXPECT_GT(slurp(zipped_wav.path()).size(), 44u);
+    EXPECT_EQ(slurp(zipped_wav.path()), slurp(plain_wav.path()));
+
+    std::vector<std::uint8_t> cut = archive_bytes(Wrap::xz, {{"tone.mod", tone_song()}});
+    cut.resize(cut.size() / 2);
+    TempFile damaged(cut, ".mod.xz");
+    const ToolRun refused = trmplay("--info " + quoted(damaged.path()));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err.rfind("trmplay: Damaged archive: ", 0), 0u) << refused.err;
 }
 
 TEST(Trmplay, TracesEveryTickOfTheSong) {

@@ -48,7 +48,8 @@ const char USAGE[] =
     "  --help             print this text.\n"
     "\n"
     "FILE may be a MOD, S3M, XM or TRM module, or name an object inside an Allegro datafile:\n"
-    "\"music.dat#SONG\".\n"
+    "\"music.dat#SONG\". It may be kept in a gzip, bzip2, xz or zip file: the first module\n"
+    "inside is read, and an archive that unpacks to more than 64 MB before it is refused.\n"
     "Old 15-sample MOD files, which carry no signature, are recognised too.\n"
     "A file that is not a module is reported on standard error, with exit status 1.\n";
 
