@@ -1,13 +1,11 @@
-// Offline rendering: the player's voices and tick timer in software, and a WAV file to keep them in.
+// Offline rendering: the player's voices and tick timer in software.
 #ifndef TRMOD_RENDER_RENDERER_H
 #define TRMOD_RENDER_RENDERER_H
 
 #include "trmod_backend.h"
 #include "voice_mixer.h"
 
-#include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 namespace trmod_render {
@@ -81,31 +79,6 @@ class Renderer {
     long long carry_ = 0; // timer units times rate not yet turned into a whole frame
     long frames_ = 0;
     std::vector<std::int32_t> accumulator_;
-};
-
-// 16-bit stereo WAV at any rate; path "-" is standard output. Sizes are fixed up on close when
-// the file can seek; on a pipe the header carries the maximum size.
-class WavWriter {
-  public:
-    WavWriter() = default;
-    ~WavWriter();
-    WavWriter(const WavWriter &) = delete;
-    WavWriter &operator=(const WavWriter &) = delete;
-
-    bool open(const char *path, int rate);
-    // `count` stereo frames, interleaved left and right.
-    bool write(const std::int16_t *frames, std::size_t count);
-    bool close();
-
-  private:
-    bool write_header(std::uint32_t data_bytes);
-
-    std::FILE *file_ = nullptr;
-    bool is_stdout_ = false;
-    bool seekable_ = false;
-    bool failed_ = false;
-    int rate_ = 0;
-    std::uint64_t data_bytes_ = 0;
 };
 
 } // namespace trmod_render

@@ -2,6 +2,7 @@
 #include "file_io.h"
 
 #include "byte_order.h"
+#include "unpacked_image.h"
 
 #include <algorithm>
 #include <climits>
@@ -26,6 +27,9 @@ int skip_forward(PACKFILE *f, long count) {
 
 PACKFILE *trmod_fopen(const char *filename, const char *mode) {
     if (!filename) return nullptr;
+    if (mode[0] == 'r') {
+        if (const UnpackedImage *image = UnpackedImage::standing_in_for(filename)) return image->open();
+    }
     std::string path(filename);
     // "sounds.dat #THEME": Allegro looks for a file named "sounds.dat " on Linux, so the blanks
     // that end the file-name part go before the object name is looked up.

@@ -8,7 +8,8 @@
 extern "C" {
 #endif
 
-// pack_fopen; a datafile path "file.dat #OBJECT" loses the blanks before the number sign.
+// pack_fopen; a datafile path "file.dat #OBJECT" loses the blanks before the number sign. For
+// reading, a module unpacked from the archive of that name opens instead while it stands in for it.
 PACKFILE *trmod_fopen(const char *filename, const char *mode);
 int trmod_fclose(PACKFILE *f);
 // Absolute seek: reopens filename into *f and skips offset bytes; *f is null when the reopen fails.

@@ -1,5 +1,7 @@
 #include "formats.h"
 
+#include "archive_file.h"
+#include "archived_module.h"
 #include "error.h"
 #include "file_io.h"
 #include "load_it.h"
@@ -7,6 +9,8 @@
 #include "load_s3m.h"
 #include "load_trm.h"
 #include "load_xm.h"
+
+#include <functional>
 
 namespace {
 
@@ -88,19 +92,36 @@ const ModuleFormat *find_module_format(const char *filename, long long &start) {
     return nullptr;
 }
 
-TRMOD *load_mod(const char *filename) {
+namespace {
+
+// Calls use(format, start) on the module of the file, or on the module inside it when the file is
+// a compressed file or an archive; sets the message when there is none.
+void use_module(const char *filename, const std::function<void(const ModuleFormat &, long long start)> &use) {
+    ArchiveSearch search = ArchiveSearch::no_module;
     long long start = 0;
-    if (const ModuleFormat *format = find_module_format(filename, start))
-        return format->load(filename, start);
-    trmod_set_error("Unsupported MOD type or unable to open file");
-    return nullptr;
+    if (is_archive(filename)) {
+        search = use_archived_module(filename, use);
+    } else if (const ModuleFormat *format = find_module_format(filename, start)) {
+        use(*format, start);
+        search = ArchiveSearch::found;
+    }
+    if (search == ArchiveSearch::no_module) trmod_set_error("Unsupported MOD type or unable to open file");
+}
+
+} // namespace
+
+TRMOD *load_mod(const char *filename) {
+    TRMOD *j = nullptr;
+    use_module(filename,
+               [&](const ModuleFormat &format, long long start) { j = format.load(filename, start); });
+    return j;
 }
 
 int get_mod_info(const char *filename, TRMOD_INFO *info) {
     if (!info) return -1;
-    long long start = 0;
-    if (const ModuleFormat *format = find_module_format(filename, start))
-        return format->info(filename, start, info);
-    trmod_set_error("Unsupported MOD type or unable to open file");
-    return -1;
+    int result = -1;
+    use_module(filename, [&](const ModuleFormat &format, long long start) {
+        result = format.info(filename, start, info);
+    });
+    return result;
 }

@@ -1,6 +1,7 @@
-// Counts read from a file that ask for far more than the file holds: each file is refused or cut,
-// and loading it allocates a bounded amount of memory.
+// Counts read from a file that ask for far more than the file holds, and archives that unpack to far
+// more than they hold: each file is refused or cut, and loading it allocates a bounded amount of memory.
 #include "alloc_hook.h"
+#include "archive_writer.h"
 #include "loaded_module.h"
 #include "mod_writer.h"
 #include "s3m_writer.h"
@@ -66,6 +67,12 @@ struct HostileCase {
     std::function<void(const TRMOD *)> check;
 };
 
+// An archive stops unpacking at its bound, long before the memory bound.
+void archive_too_large(const TRMOD *j) {
+    EXPECT_FALSE(j);
+    EXPECT_STREQ(trmod_error, "Archive too large: more than 64 MB unpacked");
+}
+
 TEST(HostileCounts, AreRefusedOrCutWithinTheMemoryBound) {
     XmSpec many_instruments;
     many_instruments.instrument_count = 65535;
@@ -101,6 +108,11 @@ TEST(HostileCounts, AreRefusedOrCutWithinTheMemoryBound) {
              ASSERT_TRUE(j) << trmod_error;
              EXPECT_EQ(j->no_pat, 0);
          }},
+        {"gzip: 256 MB of zeros", archive_bytes(Wrap::gzip, {{"bomb.mod", {}, 256 << 20}}), ".gz",
+         archive_too_large},
+        {"zip: eight files of 32 MB of zeros",
+         archive_bytes(Wrap::zip, std::vector<ArchivedFile>(8, {"bomb.mod", {}, 32 << 20})), ".zip",
+         archive_too_large},
     };
     for (const HostileCase &c : cases) {
         SCOPED_TRACE(c.name);

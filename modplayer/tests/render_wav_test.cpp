@@ -1,5 +1,6 @@
-// The WAV writer: a header that readers accept, read back field by field, and the frames after it.
-#include "renderer.h"
+// WAV output of the audio file writer: a header that readers accept, read back field by field, and the
+// frames after it.
+#include "audio_file_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-using trmod_render::WavWriter;
+using trmod_render::AudioFileWriter;
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST_P(WavFile, HeaderGivesTheFormatAndTheSizesWritten) {
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("render_wav_test_" + std::to_string(getpid()) + ".wav");
     const std::vector<std::int16_t> frames = test_frames(c.frames);
-    WavWriter w;
+    AudioFileWriter w;
     ASSERT_TRUE(w.open(path.c_str(), c.rate));
     // Written in two calls: the second appends.
     const std::size_t half = c.frames / 2;
@@ -82,7 +83,7 @@ TEST_P(WavFile, HeaderGivesTheFormatAndTheSizesWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Table, WavFile, ::testing::ValuesIn(FILES));
 
-TEST(WavWriter, OnAPipeTheHeaderCarriesTheLargestSize) {
+TEST(WavOutput, OnAPipeTheHeaderCarriesTheLargestSize) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     std::fflush(stdout);
@@ -90,7 +91,7 @@ TEST(WavWriter, OnAPipeTheHeaderCarriesTheLargestSize) {
     dup2(fds[1], STDOUT_FILENO);
     close(fds[1]);
     const std::vector<std::int16_t> frames = test_frames(500);
-    WavWriter w;
+    AudioFileWriter w;
     const bool written = w.open("-", 44100) && w.write(frames.data(), 500) && w.close();
     std::fflush(stdout);
     dup2(saved, STDOUT_FILENO);
@@ -108,8 +109,8 @@ TEST(WavWriter, OnAPipeTheHeaderCarriesTheLargestSize) {
     EXPECT_GT(static_cast<std::uint64_t>(data) + 36 + 4, 0xFFFFFFFFull);
 }
 
-TEST(WavWriter, RefusesAPathItCannotCreate) {
-    WavWriter w;
+TEST(WavOutput, RefusesAPathItCannotCreate) {
+    AudioFileWriter w;
     EXPECT_FALSE(w.open("/nonexistent-folder/out.wav", 44100));
     const std::int16_t frame[2] = {1, 2};
     EXPECT_FALSE(w.write(frame, 1));

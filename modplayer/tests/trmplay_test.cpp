@@ -1,10 +1,12 @@
 // trmplay as a user runs it: information, rendering, tracing, live play and its usage.
+#include "archive_writer.h"
 #include "datafile_writer.h"
 #include "mod_writer.h"
 #include "render_fixtures.h"
 #include "tool_run.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <cstring>
 #include <filesystem>
@@ -114,6 +116,69 @@ TEST(Trmplay, RenderStopsAtTheLimitAndWritesToStandardOutput) {
     ASSERT_GT(piped.out.size(), 44u);
     EXPECT_EQ(piped.out.compare(0, 4, "RIFF"), 0);
     EXPECT_EQ(wav_frames(piped.out).size() / 2, 22050u);
+}
+
+struct RenderFormat {
+    const char *extension;
+    int major_format;
+    bool lossless;
+};
+
+const RenderFormat RENDER_FORMATS[] = {{".flac", SF_FORMAT_FLAC, true}, {".ogg", SF_FORMAT_OGG, false}};
+
+// FLAC holds the very frames of the WAV render; Ogg Vorbis holds as many, and the same tone.
+TEST(Trmplay, RendersFlacAndOggVorbisByTheExtension) {
+    TempFile song(tone_song());
+    TempFile wav({}, ".wav");
+    ASSERT_EQ(trmplay("--render " + quoted(wav.path()) + " " + quoted(song.path())).status, 0);
+    const std::vector<std::int16_t> expected = wav_frames(slurp(wav.path()));
+    for (const RenderFormat &f : RENDER_FORMATS) {
+        TempFile out({}, f.extension);
+        const ToolRun r = trmplay("--render " + quoted(out.path()) + " " + quoted(song.path()));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "rendered: 7.68 seconds, ended: song-end\n");
+        SF_INFO info{};
+        SNDFILE *in = sf_open(out.path(), SFM_READ, &info);
+        ASSERT_NE(in, nullptr) << f.extension << ": " << sf_strerror(nullptr);
+        std::vector<std::int16_t> frames(2 * static_cast<std::size_t>(info.frames));
+        const sf_count_t got = sf_readf_short(in, frames.data(), info.frames);
+        sf_close(in);
+        EXPECT_EQ(info.format & SF_FORMAT_TYPEMASK, f.major_format) << f.extension;
+        EXPECT_EQ(info.samplerate, 44100) << f.extension;
+        EXPECT_EQ(got, info.frames) << f.extension;
+        ASSERT_EQ(frames.size(), expected.size()) << f.extension;
+        if (f.lossless) {
+            EXPECT_EQ(frames, expected) << f.extension;
+        } else {
+            EXPECT_NEAR(zero_crossing_frequency(channel(frames, 0), 44100), 8363.0 / 32, 1.0);
+            EXPECT_LT(peak(channel(frames, 1)), peak(channel(expected, 0)) / 50)
+                << "the right side stays quiet";
+        }
+    }
+}
+
+// The tool reads a module inside a compressed file or an archive as it reads the module itself.
+TEST(Trmplay, ReadsAModuleKeptInAnArchive) {
+    TempFile song(tone_song());
+    TempFile zipped(archive_bytes(Wrap::zip, {{"notes.txt", {'h', 'i'}}, {"tone.mod", tone_song()}}), ".zip");
+    const ToolRun info = trmplay("--info " + quoted(zipped.path()));
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_EQ(info.out.rfind("format: MOD (31 Samples)\n", 0), 0u) << info.out;
+
+    TempFile plain_wav({}, ".wav");
+    TempFile zipped_wav({}, ".wav");
+    EXPECT_EQ(trmplay("--render " + quoted(plain_wav.path()) + " " + quoted(song.path())).status, 0);
+    EXPECT_EQ(trmplay("--render " + quoted(zipped_wav.path()) + " " + quoted(zipped.path())).status, 0);
+    EXPECT_GT(slurp(zipped_wav.path()).size(), 44u);
+    EXPECT_EQ(slurp(zipped_wav.path()), slurp(plain_wav.path()));
+
+    std::vector<std::uint8_t> cut = archive_bytes(Wrap::xz, {{"tone.mod", tone_song()}});
+    cut.resize(cut.size() / 2);
+    TempFile damaged(cut, ".mod.xz");
+    const ToolRun refused = trmplay("--info " + quoted(damaged.path()));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err.rfind("trmplay: Damaged archive: ", 0), 0u) << refused.err;
 }
 
 TEST(Trmplay, TracesEveryTickOfTheSong) {

@@ -1,5 +1,6 @@
 #include "offline_run.h"
 
+#include "audio_file_writer.h"
 #include "renderer.h"
 
 #include <algorithm>
@@ -58,9 +59,9 @@ int sample_number(const TRMOD *module, const trmod_render::Renderer::Voice &v) {
 
 } // namespace
 
-int render_to_wav(TRMOD *module, const char *out_path, double max_seconds) {
-    trmod_render::WavWriter wav;
-    if (!wav.open(out_path, RATE)) {
+int render_to_file(TRMOD *module, const char *out_path, double max_seconds) {
+    trmod_render::AudioFileWriter audio;
+    if (!audio.open(out_path, RATE)) {
         std::fprintf(stderr, "trmplay: cannot write %s\n", out_path);
         return 1;
     }
@@ -77,11 +78,11 @@ int render_to_wav(TRMOD *module, const char *out_path, double max_seconds) {
                 break;
             }
             const long frames = std::min(static_cast<long>(block.size() / 2), limit - written);
-            if (!wav.write(block.data(), static_cast<std::size_t>(frames))) break;
+            if (!audio.write(block.data(), static_cast<std::size_t>(frames))) break;
             written += frames;
         }
     }
-    if (!wav.close()) {
+    if (!audio.close()) {
         std::fprintf(stderr, "trmplay: cannot write %s\n", out_path);
         return 1;
     }

@@ -25,10 +25,11 @@ const char USAGE[] =
     "                     + and - change the volume, q or Escape quits. Allegro needs a\n"
     "                     display or a console; without one, or without a sound card, it\n"
     "                     reports \"no sound device\" and exits with status 1.\n"
-    "  --render OUT.wav   render the song once, looping off, to a 44100 Hz 16-bit stereo WAV\n"
-    "                     and print \"rendered: S seconds, ended: song-end\" (or \"ended: limit\").\n"
-    "                     OUT.wav may be /dev/null, or - for standard output (the summary line\n"
-    "                     then goes to standard error).\n"
+    "  --render OUT.wav   render the song once, looping off, at 44100 Hz, 16-bit stereo, and\n"
+    "                     print \"rendered: S seconds, ended: song-end\" (or \"ended: limit\").\n"
+    "                     The extension chooses the format: .flac FLAC, .ogg or .oga Ogg Vorbis,\n"
+    "                     any other name WAV. OUT.wav may be /dev/null, or - for a WAV on\n"
+    "                     standard output (the summary line then goes to standard error).\n"
     "  --trace            the same run without audio: one line per tick,\n"
     "                     \"order row tick speed bpm\", then per channel\n"
     "                     \" | sample volume pan frequency\" as last handed to its voice (sample\n"
@@ -47,7 +48,8 @@ const char USAGE[] =
     "  --help             print this text.\n"
     "\n"
     "FILE may be a MOD, S3M, XM or TRM module, or name an object inside an Allegro datafile:\n"
-    "\"music.dat#SONG\".\n"
+    "\"music.dat#SONG\". It may be kept in a gzip, bzip2, xz or zip file: the first module\n"
+    "inside is read, and an archive that unpacks to more than 64 MB before it is refused.\n"
     "Old 15-sample MOD files, which carry no signature, are recognised too.\n"
     "A file that is not a module is reported on standard error, with exit status 1.\n";
 
@@ -160,7 +162,7 @@ int run(const Options &o) {
         status = convert(module, o.out);
         break;
     case Mode::render:
-        status = render_to_wav(module, o.out, o.max_seconds);
+        status = render_to_file(module, o.out, o.max_seconds);
         break;
     case Mode::trace:
         status = trace_ticks(module, o.max_seconds);
