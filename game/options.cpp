@@ -3,6 +3,7 @@
 #include "front_end.h"
 #include "game.h"
 #include "start_menu.h"
+#include "waiting.h"
 #include "widgets.h"
 
 #include <trmod.h>
@@ -134,8 +135,7 @@ void Options() {
     fade_in(graphics_palette(menu_palette), 5);
     show_mouse(screen);
 
-    while (options.serve()) {
-    }
+    while (options.serve()) rest_between_passes();
 
     fade_out(10);
 }
