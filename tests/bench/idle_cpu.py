@@ -6,7 +6,9 @@ Usage: idle_cpu.py --game ROCKFALL --busy-game ROCKFALL_BUSY_WAIT --release-help
 
 The processor share is the game's user plus system time (all its threads, from /proc/PID/stat)
 over `--seconds` of wall time on a screen that has settled, as a percentage of one core; nothing
-else of this script runs meanwhile. The game runs without a sound card, as on a machine without
+else of this script runs meanwhile. The resting game's main thread is shown on its own as well:
+Allegro's timer thread wakes about a thousand times a second whatever the game does, and that is
+most of what a resting menu costs. The game runs without a sound card, as on a machine without
 one (the theme would otherwise be mixed faster than real time into ALSA's null device), so the
 figures are the game's loops alone. A click's latency is the time from the button's release
 (sent by the helper through XTEST) to the first change of the window outside the button, which
@@ -39,9 +41,9 @@ TRANSITIONS = [("title -> start-game menu", PLAY_GAME), ("start-game menu -> opt
                ("start-game menu -> title", PREVIOUS_MENU)]
 
 
-def cpu_seconds(pid):
-    """User plus system time of every thread of the process so far."""
-    with open("/proc/%d/stat" % pid) as f:
+def cpu_seconds(pid, thread=None):
+    """User plus system time so far of every thread of the process, or of the one thread named."""
+    with open("/proc/%d/task/%d/stat" % (pid, thread) if thread else "/proc/%d/stat" % pid) as f:
         # The name in parentheses may hold blanks; utime and stime are the 14th and 15th fields.
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
@@ -53,13 +55,16 @@ class Run:
     def __init__(self, session, helper, seconds):
         self.session, self.helper, self.seconds = session, helper, seconds
         self.share = {}
+        self.main_thread_share = {}
         self.latency = {name: [] for name, _ in TRANSITIONS}
 
     def measure(self, screen):
         pid = self.session.game.pid
-        start, used = time.monotonic(), cpu_seconds(pid)
+        start, used, used_by_main = time.monotonic(), cpu_seconds(pid), cpu_seconds(pid, pid)
         time.sleep(self.seconds)
-        self.share[screen] = 100.0 * (cpu_seconds(pid) - used) / (time.monotonic() - start)
+        elapsed = time.monotonic() - start
+        self.share[screen] = 100.0 * (cpu_seconds(pid) - used) / elapsed
+        self.main_thread_share[screen] = 100.0 * (cpu_seconds(pid, pid) - used_by_main) / elapsed
         alive(self.session)
 
     def timed_click(self, button):
@@ -174,19 +179,25 @@ def measure_game(game, data, helper, seconds, repeats):
         return run
 
 
+def spread(times):
+    return "%6.1f (%.1f..%.1f)" % (statistics.median(times), min(times), max(times))
+
+
 def report(busy, resting, seconds, repeats):
-    print("\nShare of one core, user + system time of the whole process over %g s on each screen:" % seconds)
-    print("  %-28s %12s %12s" % ("screen", "busy build", "resting"))
+    print("\nShare of one core, user + system time of the whole process over %g s on each screen; the last"
+          "\ncolumn is the resting game's main thread alone (the rest is Allegro's timer and input threads):"
+          % seconds)
+    print("  %-28s %12s %12s %12s" % ("screen", "busy build", "resting", "main thread"))
     for screen in SCREENS:
-        print("  %-28s %11.1f%% %11.1f%%" % (screen, busy.share[screen], resting.share[screen]))
-    print("\nClick latency, release to the window's first change outside the button, median of %d (ms):" % repeats)
+        print("  %-28s %11.1f%% %11.1f%% %11.1f%%" % (screen, busy.share[screen], resting.share[screen],
+                                                    resting.main_thread_share[screen]))
+    print("\nClick latency, release to the window's first change outside the button, median (least..most)"
+          "\nof %d clicks (ms):" % repeats)
     print("  %-32s %18s %18s" % ("transition", "busy build", "resting"))
     for name, _ in TRANSITIONS:
-        cells = []
-        for run in (busy, resting):
-            times = run.latency[name]
-            cells.append("%6.1f (%.1f..%.1f)" % (statistics.median(times), min(times), max(times)))
-        print("  %-32s %18s %18s" % (name, cells[0], cells[1]))
+        print("  %-32s %18s %18s" % (name, spread(busy.latency[name]), spread(resting.latency[name])))
+    everything = [[t for times in run.latency.values() for t in times] for run in (busy, resting)]
+    print("  %-32s %18s %18s" % ("every click", spread(everything[0]), spread(everything[1])))
 
 
 def main():
