@@ -5,6 +5,7 @@
 #include "game.h"
 #include "highscore_file.h"
 #include "start_menu.h"
+#include "waiting.h"
 #include "widgets.h"
 
 #include <cstdio>
@@ -56,5 +57,6 @@ void ViewHighScores() {
         } else if (key[KEY_ESC] || close_requested) {
             return;
         }
+        rest_between_passes();
     }
 }

@@ -4,6 +4,7 @@
 #include "gameplay.h"
 #include "highscore_file.h"
 #include "start_menu.h"
+#include "waiting.h"
 #include "widgets.h"
 
 #include <trmod.h>
@@ -79,6 +80,7 @@ void title_loop() {
         } else if (btn_exit->Clicked() || key[KEY_ESC] || close_requested) {
             return;
         }
+        rest_between_passes();
     }
 }
 

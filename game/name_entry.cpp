@@ -4,6 +4,7 @@
 
 #include "front_end.h"
 #include "game.h"
+#include "waiting.h"
 
 #include <cstring>
 
@@ -17,6 +18,7 @@ NameKey read_allegro_key() {
     while (!keypressed()) {
         // Closing the window ends the entry as Enter would, with the name typed so far.
         if (close_requested) return NameKey{0, FALSE, TRUE};
+        rest_between_passes();
     }
     const int character = readkey() & 0xFF;
     return NameKey{character, key[KEY_BACKSPACE] ? TRUE : FALSE, key[KEY_ENTER] ? TRUE : FALSE};

@@ -3,6 +3,7 @@
 #include "front_end.h"
 #include "game.h"
 #include "start_menu.h"
+#include "waiting.h"
 #include "widgets.h"
 
 #include <trmod.h>
@@ -132,8 +133,7 @@ void Options() {
     fade_in(graphics_palette(GRAPHICS_MENU_PALETTE), 5);
     show_mouse(screen);
 
-    while (options.serve()) {
-    }
+    while (options.serve()) rest_between_passes();
 
     fade_out(10);
 }

@@ -1,8 +1,10 @@
 // The game loop: every simulation step that the timer has made due runs before a frame is
-// drawn; between steps the loop serves the quit question, the pause and screenshots.
+// drawn, and after the frame the loop rests until the next step is due; between steps the loop
+// serves the quit question, the pause and screenshots.
 #include "gameplay.h"
 
 #include "game.h"
+#include "waiting.h"
 
 #include <cstring>
 
@@ -32,6 +34,7 @@ void catch_up() {
 int wait_for_key() {
     while (!keypressed()) {
         if (close_requested) return 0;
+        rest_between_passes();
     }
     return readkey();
 }
@@ -59,6 +62,7 @@ void pause_game() {
     while (!key[KEY_C] && !close_requested) {
         if (keyboard_needs_poll()) poll_keyboard();
         draw_pause_texts();
+        rest_between_passes();
     }
 }
 
@@ -97,6 +101,7 @@ void play_game() {
             save_screenshot();
         }
         draw_screen();
+        wait_for_next_step();
     }
 
     clear_bitmap(s);

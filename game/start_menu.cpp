@@ -5,6 +5,7 @@
 #include "front_end.h"
 #include "game.h"
 #include "gameplay.h"
+#include "waiting.h"
 #include "widgets.h"
 
 #include <initializer_list>
@@ -87,6 +88,7 @@ void StartGameMenu() {
         } else if (leave_requested()) {
             break;
         }
+        rest_between_passes();
     }
 
     delete_buttons();

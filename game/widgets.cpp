@@ -2,6 +2,7 @@
 #include "widgets.h"
 
 #include "game.h"
+#include "waiting.h"
 
 #include <cstring>
 
@@ -117,6 +118,7 @@ int Button::Clicked() {
             DrawButton();
             inside_now = FALSE;
         }
+        rest_between_passes();
     } while (left_button_held());
 
     // The pointer is read again after the release: a move and a release that arrive together

@@ -341,11 +341,11 @@ class Session:
             self.x("xdotool", "windowfocus", self.window)
         self.x("xdotool", action, name, check=action == "keydown")
 
-    def click(self, box):
-        """A person's click on a button (x1, y1, x2, y2): press in its middle, hold until the
-        game draws it pressed (its top-left bevel changes colour), release. Returns the picture
-        of the button drawn pressed: the screen as it was once every earlier action had been
-        served, since a screen serves one control at a time."""
+    def press(self, box):
+        """The first half of a person's click on a button (x1, y1, x2, y2): press in its middle
+        and hold until the game draws it pressed (its top-left bevel changes colour). Returns the
+        picture of the button drawn pressed: the screen as it was once every earlier action had
+        been served, since a screen serves one control at a time."""
         x1, y1, x2, y2 = box
         before = self.capture().pixel(x1, y1)
         self.move(*centre(box))
@@ -361,6 +361,13 @@ class Session:
             time.sleep(0.3)
             self.mouse("mousedown")
             pressed = self.wait_screen_change(x1, y1, before, what)
+        return pressed
+
+    def click(self, box):
+        """A person's click on a button (x1, y1, x2, y2): `press`, then release. Returns the
+        picture of the button drawn pressed."""
+        x1, y1, x2, y2 = box
+        pressed = self.press(box)
         self.mouse("mouseup")
 
         # Only once the release is served (the button drawn up, the screen gone on or the game
