@@ -6,6 +6,7 @@
 #include "load_failure.h"
 #include "module_reader.h"
 #include "module_record.h"
+#include "mod_signatures.h"
 #include "module_title.h"
 
 #include <algorithm>
@@ -24,6 +25,8 @@ constexpr int SAMPLE_HEADER_SIZE = 30;
 constexpr int ORDER_COUNT = 128;
 constexpr int SIGNATURE_OFFSET = 1080; // after the 31 sample headers and the order table
 constexpr int SIGNATURE_SIZE = 4;
+// Digital Tracker writes four bytes (00 40 00 00) after the signature, before the patterns.
+constexpr int DIGITAL_TRACKER_EXTRA = 4;
 constexpr int MOD_ROWS = 64;
 constexpr int CELL_SIZE = 4;
 // Within a sample header.
@@ -35,47 +38,6 @@ constexpr int SH_LOOP_LENGTH = 28; // words
 // Amiga period to the note value that the player stores: 3579546 / 428 = 8363 is middle C.
 constexpr long AMIGA_CLOCK = 3579546;
 
-struct ModType {
-    char id[5];
-    signed char no_channel;
-};
-
-constexpr std::array<ModType, 72> make_modtypes() {
-    std::array<ModType, 72> t{};
-    int row = 0;
-    t[row++] = {"M.K.", 4};
-    t[row++] = {"M!K!", 4};
-    t[row++] = {"FLT4", 4};
-    for (int n = 1; n <= 9; ++n)
-        t[row++] = {{static_cast<char>('0' + n), 'C', 'H', 'N', 0}, static_cast<signed char>(n)};
-    for (int n = 10; n <= 64; ++n) {
-        t[row++] = {{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10), 'C', 'H', 0},
-                    static_cast<signed char>(n)};
-    }
-    t[row++] = {"CD81", 8};
-    t[row++] = {"OKTA", 8};
-    t[row++] = {"16CN", 16};
-    t[row++] = {"32CN", 32};
-    // Ends the table: never accepted as a signature, its count serves every unknown one.
-    t[row++] = {"32FW", 4};
-    return t;
-}
-
-constexpr std::array<ModType, 72> modtypes = make_modtypes();
-constexpr int LAST_MODTYPE = static_cast<int>(modtypes.size()) - 1;
-static_assert(modtypes[12].id[0] == '1' && modtypes[12].id[1] == '0' && modtypes[66].no_channel == 64,
-              "the two-digit rows run from 10CH to 64CH");
-static_assert(modtypes[LAST_MODTYPE].id[2] == 'F' && modtypes[LAST_MODTYPE - 1].no_channel == 32,
-              "the table ends with 32CN and the 32FW marker");
-
-// Row of the table whose signature the four bytes are, or the last row when none matches.
-int find_modtype(const unsigned char *signature) {
-    for (int row = 0; row < LAST_MODTYPE; ++row) {
-        if (std::memcmp(modtypes[row].id, signature, SIGNATURE_SIZE) == 0) return row;
-    }
-    return LAST_MODTYPE;
-}
-
 // A stored length of one word marks an empty sample or an absent loop.
 int words_to_bytes(int words) {
     return words == 1 ? 0 : 2 * words;
@@ -85,9 +47,10 @@ int header_size(int no_inst) {
     return TITLE_SIZE + no_inst * SAMPLE_HEADER_SIZE + 2 + ORDER_COUNT + (no_inst == 31 ? SIGNATURE_SIZE : 0);
 }
 
-void read_sample_header(const unsigned char *h, SAMPLE_INFO &si) {
+void read_sample_header(const unsigned char *h, ModLayout layout, SAMPLE_INFO &si) {
     si.length = words_to_bytes(be16(h + SH_LENGTH));
-    si.c2spd = mod_finetune[h[SH_FINETUNE] & 0x0F];
+    si.c2spd = layout == ModLayout::HIS_MASTERS_NOISE ? hmn_c2spd(h[SH_FINETUNE])
+                                                      : mod_finetune[h[SH_FINETUNE] & 0x0F];
     si.volume = h[SH_VOLUME];
     si.repoff = 2 * be16(h + SH_LOOP_START);
     si.replen = words_to_bytes(be16(h + SH_LOOP_LENGTH));
@@ -105,11 +68,31 @@ void decode_cell(unsigned long w, int no_sample, NOTE_INFO &cell) {
     cell.extra = static_cast<int>(w & 0xFF);
 }
 
-// Reads one pattern; a file that ends early leaves the remaining cells empty.
-void read_pattern(ModuleReader &in, int no_chn, int no_sample, PATTERN_INFO &p, unsigned char *buffer) {
-    const long bytes = static_cast<long>(MOD_ROWS) * no_chn * CELL_SIZE;
-    in.read(buffer, bytes);
-    for (int n = 0; n < MOD_ROWS * no_chn; ++n) decode_cell(be32(buffer + n * CELL_SIZE), no_sample, p.ni[n]);
+// Reads `width` channels of a pattern of no_chn channels into its channels from `first` on; a file
+// that ends early leaves the remaining cells empty.
+void read_pattern(ModuleReader &in, int no_chn, int first, int width, int no_sample, PATTERN_INFO &p,
+                  unsigned char *buffer) {
+    in.read(buffer, static_cast<long>(MOD_ROWS) * width * CELL_SIZE);
+    for (int row = 0; row < MOD_ROWS; ++row) {
+        for (int c = 0; c < width; ++c) {
+            decode_cell(be32(buffer + (row * width + c) * CELL_SIZE), no_sample,
+                        p.ni[row * no_chn + first + c]);
+        }
+    }
+}
+
+// The patterns as stored: one after another, or (Startrekker 8 channels) in two halves each.
+void read_patterns(ModuleReader &in, ModLayout layout, int stored, TRMOD &j) {
+    std::array<unsigned char, MOD_ROWS * TRMOD_MAX_CHANNELS * CELL_SIZE> cells;
+    if (layout != ModLayout::STARTREKKER_8) {
+        for (int p = 0; p < j.no_pat; ++p)
+            read_pattern(in, j.no_chn, 0, j.no_chn, j.no_sample, j.pi[p], cells.data());
+        return;
+    }
+    const int half = j.no_chn / 2;
+    for (int h = 0; h < stored; ++h) {
+        read_pattern(in, j.no_chn, (h % 2) * half, half, j.no_sample, j.pi[h / 2], cells.data());
+    }
 }
 
 // Sets the Allegro sample's loop from the header, kept inside the sample data.
@@ -167,17 +150,28 @@ TRMOD *load_m(const char *filename, int no_inst) {
     // A file too short for its header reads as zeros there.
     std::array<unsigned char, SIGNATURE_OFFSET + SIGNATURE_SIZE> header{};
     in.read(header.data(), header_size(no_inst));
+    const unsigned char *song = header.data() + TITLE_SIZE + no_inst * SAMPLE_HEADER_SIZE;
+    // A 15-sample file has no signature: it reads as zeros, an unknown one, of 4 channels.
+    const ModSignature &signature = find_mod_signature(song + 2 + ORDER_COUNT);
     std::memcpy(j.name, header.data(), TITLE_SIZE);
     for (int n = 0; n < no_inst; ++n) {
-        read_sample_header(header.data() + TITLE_SIZE + n * SAMPLE_HEADER_SIZE, j.si[n]);
+        read_sample_header(header.data() + TITLE_SIZE + n * SAMPLE_HEADER_SIZE, signature.layout, j.si[n]);
     }
-    const unsigned char *song = header.data() + TITLE_SIZE + no_inst * SAMPLE_HEADER_SIZE;
     // The order table holds 128 positions; a longer song length would play positions it lacks.
     j.no_trk = std::min<int>(song[0], ORDER_COUNT);
     j.restart_pos = song[1];
     for (int n = 0; n < ORDER_COUNT; ++n) j.pat_table[n] = song[2 + n];
-    j.no_pat = get_mod_no_pat(j.pat_table, ORDER_COUNT);
-    j.no_chn = no_inst == 31 ? modtypes[find_modtype(song + 2 + ORDER_COUNT)].no_channel : 4;
+    // Patterns stored in the file; Startrekker's 8-channel halves count twice in the orders.
+    int stored = get_mod_no_pat(j.pat_table, ORDER_COUNT);
+    if (signature.layout == ModLayout::STARTREKKER_8) {
+        for (int &order : j.pat_table) order /= 2;
+        // As libopenmpt reads them: one half more than the highest order names.
+        ++stored;
+        j.no_pat = (stored + 1) / 2;
+    } else {
+        j.no_pat = stored;
+    }
+    j.no_chn = no_inst == 31 ? signature.channels : 4;
 
     j.pi = allocate<PATTERN_INFO>(j.no_pat);
     if (!j.pi) return l.fail("Unable to allocate enough memory for PATTERN_INFO");
@@ -186,9 +180,8 @@ TRMOD *load_m(const char *filename, int no_inst) {
         if (!j.pi[p].ni) return l.fail("Unable to allocate enough memory for NOTE_INFO");
         j.pi[p].no_pos = MOD_ROWS;
     }
-
-    std::array<unsigned char, MOD_ROWS * TRMOD_MAX_CHANNELS * CELL_SIZE> cells;
-    for (int p = 0; p < j.no_pat; ++p) read_pattern(in, j.no_chn, j.no_sample, j.pi[p], cells.data());
+    if (signature.layout == ModLayout::DIGITAL_TRACKER) in.skip(DIGITAL_TRACKER_EXTRA);
+    read_patterns(in, signature.layout, stored, j);
 
     for (int n = 0; n < no_inst; ++n) {
         if (!read_sample(in, j.si[n], j.s[n]))
@@ -204,7 +197,7 @@ int detect_m31(const char *filename) {
     unsigned char signature[SIGNATURE_SIZE];
     in.skip(SIGNATURE_OFFSET);
     const bool complete = in.read(signature, SIGNATURE_SIZE) == SIGNATURE_SIZE;
-    return complete && find_modtype(signature) != LAST_MODTYPE ? 1 : -1;
+    return complete && is_known_mod_signature(find_mod_signature(signature)) ? 1 : -1;
 }
 
 int detect_m15(const char *filename) {

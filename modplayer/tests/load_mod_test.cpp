@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <ostream>
 #include <string>
 
@@ -25,8 +28,10 @@ Module load_spec(const ModSpec &spec, int no_inst) {
 
 struct SignatureCase {
     const char *signature;
-    int detected; // detect_m31
-    int channels; // what load_m(…, 31) makes of it
+    int detected;        // detect_m31
+    int channels;        // what load_m(…, 31) makes of it
+    int extra = 0;       // bytes between the signature and the patterns (Digital Tracker: 4)
+    bool halves = false; // patterns stored in two halves (Startrekker 8 channels)
 };
 
 void PrintTo(const SignatureCase &c, std::ostream *os) {
@@ -40,6 +45,8 @@ TEST_P(Signature, GivesChannelCountAndDetection) {
     ModSpec spec;
     spec.signature = c.signature;
     spec.channels = c.channels;
+    spec.after_signature.assign(c.extra, 0x40);
+    spec.in_halves = c.halves;
     spec.samples = {{"one", 8, 0, 64, 0, 1, ramp(16)}};
     // The last cell of the pattern and the first sample byte prove the pattern stride.
     spec.cells.push_back({0, 63, c.channels - 1, {1, 428, 0xC, 0x20}});
@@ -61,25 +68,34 @@ TEST_P(Signature, GivesChannelCountAndDetection) {
     EXPECT_EQ(dispatched != nullptr, c.detected == 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Signature,
-                         ::testing::Values(SignatureCase{"M.K.", 1, 4}, SignatureCase{"M!K!", 1, 4},
-                                           SignatureCase{"FLT4", 1, 4}, SignatureCase{"1CHN", 1, 1},
-                                           SignatureCase{"6CHN", 1, 6}, SignatureCase{"8CHN", 1, 8},
-                                           SignatureCase{"9CHN", 1, 9}, SignatureCase{"10CH", 1, 10},
-                                           SignatureCase{"32CH", 1, 32}, SignatureCase{"64CH", 1, 64},
-                                           SignatureCase{"CD81", 1, 8}, SignatureCase{"OKTA", 1, 8},
-                                           SignatureCase{"16CN", 1, 16}, SignatureCase{"32CN", 1, 32},
-                                           // the table's end marker and strangers: 4 channels, not detected
-                                           SignatureCase{"32FW", -1, 4}, SignatureCase{"XYZW", -1, 4},
-                                           SignatureCase{"65CH", -1, 4}, SignatureCase{"0CHN", -1, 4},
-                                           SignatureCase{"m.k.", -1, 4}),
-                         [](const ::testing::TestParamInfo<SignatureCase> &info) {
-                             std::string name;
-                             for (const char *p = info.param.signature; *p; ++p) {
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             }
-                             return name + "_" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Table, Signature,
+    ::testing::Values(SignatureCase{"M.K.", 1, 4}, SignatureCase{"M!K!", 1, 4}, SignatureCase{"FLT4", 1, 4},
+                      SignatureCase{"1CHN", 1, 1}, SignatureCase{"6CHN", 1, 6}, SignatureCase{"8CHN", 1, 8},
+                      SignatureCase{"9CHN", 1, 9}, SignatureCase{"10CH", 1, 10}, SignatureCase{"32CH", 1, 32},
+                      SignatureCase{"64CH", 1, 64}, SignatureCase{"CD81", 1, 8}, SignatureCase{"OKTA", 1, 8},
+                      SignatureCase{"16CN", 1, 16}, SignatureCase{"32CN", 1, 32},
+                      // the peers' signatures (libxmp, libopenmpt)
+                      SignatureCase{"CD61", 1, 6}, SignatureCase{"OCTA", 1, 8},
+                      SignatureCase{"FA04", 1, 4, 4}, SignatureCase{"FA06", 1, 6, 4},
+                      SignatureCase{"FA08", 1, 8, 4}, SignatureCase{"TDZ1", 1, 1},
+                      SignatureCase{"TDZ2", 1, 2}, SignatureCase{"TDZ3", 1, 3}, SignatureCase{"TDZ4", 1, 4},
+                      SignatureCase{"N.T.", 1, 4}, SignatureCase{"M&K!", 1, 4}, SignatureCase{"FEST", 1, 4},
+                      SignatureCase{"NSMS", 1, 4}, SignatureCase{"LARD", 1, 4}, SignatureCase{"PATT", 1, 4},
+                      SignatureCase{"EXO4", 1, 4}, SignatureCase{"FLT8", 1, 8, 0, true},
+                      SignatureCase{"EXO8", 1, 8, 0, true}, SignatureCase{"WARD", 1, 8},
+                      // the table's end marker and strangers: 4 channels, not detected
+                      SignatureCase{"32FW", -1, 4}, SignatureCase{"XYZW", -1, 4},
+                      SignatureCase{"65CH", -1, 4}, SignatureCase{"0CHN", -1, 4},
+                      SignatureCase{"m.k.", -1, 4}, SignatureCase{"FA05", -1, 4},
+                      SignatureCase{"TDZ0", -1, 4}, SignatureCase{"CD41", -1, 4}),
+    [](const ::testing::TestParamInfo<SignatureCase> &info) {
+        std::string name;
+        for (const char *p = info.param.signature; *p; ++p) {
+            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        }
+        return name + "_" + std::to_string(info.index);
+    });
 
 // Every numbered row of the table, "1CHN" to "9CHN" and "10CH" to "64CH", and near misses.
 TEST(DetectM31, EveryNumberedSignature) {
@@ -99,6 +115,65 @@ TEST(DetectM31, EveryNumberedSignature) {
         TempFile file(spec.bytes());
         EXPECT_EQ(detect_m31(file.path()), -1) << stranger;
     }
+}
+
+// Startrekker's 8 channels: the orders name stored halves (0, 2, 4 ...), each pattern the two
+// halves from an even one on; the patterns stored are one half more than the highest order.
+TEST(LoadM, StartrekkerEightChannelsJoinsTheHalves) {
+    for (const char *signature : {"FLT8", "EXO8"}) {
+        SCOPED_TRACE(signature);
+        ModSpec spec;
+        spec.signature = signature;
+        spec.channels = 8;
+        spec.in_halves = true;
+        spec.patterns = 3;
+        spec.song_length = 4;
+        spec.orders[0] = 4;
+        spec.orders[1] = 0;
+        spec.orders[2] = 2;
+        spec.orders[3] = 4;
+        spec.samples = {{"", 2, 0, 64, 0, 1, {5, 6, 7, 8}}};
+        spec.cells.push_back({2, 0, 0, {1, 428, 0, 0}});  // pattern 2 (halves 4 and 5), channel 1
+        spec.cells.push_back({2, 5, 6, {1, 214, 0, 0}});  // and channel 7
+        spec.cells.push_back({1, 63, 7, {1, 113, 0, 0}}); // the last cell of pattern 1
+        Module j = load_spec(spec, 31);
+        ASSERT_TRUE(j) << trmod_error;
+        EXPECT_EQ(j->no_chn, 8);
+        EXPECT_EQ(j->no_pat, 3);
+        EXPECT_EQ(j->no_trk, 4);
+        const int orders[] = {2, 0, 1, 2};
+        for (int n = 0; n < 4; ++n) EXPECT_EQ(j->pat_table[n], orders[n]) << n;
+        EXPECT_EQ(j->pi[2].ni[0].note, 3579546 / 428);
+        EXPECT_EQ(j->pi[2].ni[5 * 8 + 6].note, 3579546 / 214);
+        EXPECT_EQ(j->pi[1].ni[63 * 8 + 7].note, 3579546 / 113);
+        // the sample data starts after the six halves
+        EXPECT_EQ(static_cast<const unsigned char *>(j->s[0].data)[0], 5 ^ 0x80);
+        expect_safe(*j, signature);
+    }
+}
+
+// His Master's NoiseTracker ("M&K!", "FEST") stores finetune in sixteenths of a semitone down, as
+// libopenmpt reads it: XM finetune -8 x the byte as a signed byte, 8363 x 2^(finetune / 1536).
+TEST(LoadM, HisMastersNoiseFinetune) {
+    const struct {
+        int byte, c2spd;
+    } cases[] = {{0, 8363}, {1, 8333}, {8, 8125}, {15, 7922}, {0xFF, 8393}, {0xF8, 8608}};
+    for (const char *signature : {"M&K!", "FEST"}) {
+        ModSpec spec;
+        spec.signature = signature;
+        for (const auto &c : cases) spec.samples.push_back({"", 0, c.byte, 64, 0, 1, {}});
+        Module j = load_spec(spec, 31);
+        ASSERT_TRUE(j) << trmod_error;
+        for (std::size_t n = 0; n < std::size(cases); ++n)
+            EXPECT_EQ(j->si[n].c2spd, cases[n].c2spd) << signature << " byte " << cases[n].byte;
+    }
+    // The same bytes under "M.K." keep Protracker's finetune table (low nibble).
+    ModSpec spec;
+    for (const auto &c : cases) spec.samples.push_back({"", 0, c.byte, 64, 0, 1, {}});
+    Module j = load_spec(spec, 31);
+    ASSERT_TRUE(j) << trmod_error;
+    const int protracker[] = {8363, 8413, 7895, 8280, 8280, 7895};
+    for (std::size_t n = 0; n < std::size(cases); ++n) EXPECT_EQ(j->si[n].c2spd, protracker[n]) << n;
 }
 
 TEST(DetectM31, FailsOnFilesWithoutRoomForASignature) {
