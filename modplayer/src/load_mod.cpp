@@ -29,6 +29,14 @@ constexpr int SIGNATURE_SIZE = 4;
 constexpr int DIGITAL_TRACKER_EXTRA = 4;
 constexpr int MOD_ROWS = 64;
 constexpr int CELL_SIZE = 4;
+// 15-sample files: the header before the patterns, and what detection forgives (see detect_m15).
+constexpr int M15_HEADER_SIZE = TITLE_SIZE + 15 * SAMPLE_HEADER_SIZE + 2 + ORDER_COUNT;
+// Cells naming a sample above 15: libxmp forgives 22 damaged cells (musanx.mod has them).
+constexpr int M15_DAMAGED_CELLS = 22;
+// The file may be cut to 93% of its size (libxmp: u2.mod lacks 7%).
+constexpr int M15_LEAST_PERCENT = 93;
+// Bytes after the sample data, as a ripper or a transfer may leave.
+constexpr long long M15_TRAILING_BYTES = 1024;
 // Within a sample header.
 constexpr int SH_LENGTH = 22;      // words
 constexpr int SH_FINETUNE = 24;    // low four bits
@@ -123,6 +131,52 @@ bool read_sample(ModuleReader &in, SAMPLE_INFO &info, SAMPLE &spl) {
     return true;
 }
 
+// The bytes of sample data that the first `count` sample headers announce.
+long long sample_bytes(const unsigned char *header, int count) {
+    long long bytes = 0;
+    for (int n = 0; n < count; ++n)
+        bytes += words_to_bytes(be16(header + TITLE_SIZE + n * SAMPLE_HEADER_SIZE + SH_LENGTH));
+    return bytes;
+}
+
+// What a 600-byte header says of a 15-sample file, and whether it is plausible: finetune 0 and a
+// volume of at most 64 in every sample, a song of 1 to 128 positions, order entries below 128.
+struct M15Layout {
+    bool plausible = false;
+    int patterns = 0;
+    long long sample_bytes = 0;
+};
+
+M15Layout read_m15_layout(const unsigned char *header) {
+    M15Layout layout;
+    for (int n = 0; n < 15; ++n) {
+        const unsigned char *h = header + TITLE_SIZE + n * SAMPLE_HEADER_SIZE;
+        if (h[SH_FINETUNE] != 0 || h[SH_VOLUME] > 64) return layout;
+    }
+    layout.sample_bytes = sample_bytes(header, 15);
+    const unsigned char *song = header + TITLE_SIZE + 15 * SAMPLE_HEADER_SIZE;
+    if (song[0] == 0 || song[0] > ORDER_COUNT) return layout;
+    int orders[ORDER_COUNT];
+    for (int n = 0; n < ORDER_COUNT; ++n) {
+        if (song[2 + n] >= ORDER_COUNT) return layout;
+        orders[n] = song[2 + n];
+    }
+    layout.patterns = get_mod_no_pat(orders, ORDER_COUNT);
+    layout.plausible = true;
+    return layout;
+}
+
+// True when a file of `size` bytes holds exactly the patterns and samples that its header, read as
+// that of a 4-channel 31-sample module, announces: a 31-sample file whose signature no table holds.
+bool fits_four_channel_m31(const unsigned char *header, long long size) {
+    int orders[ORDER_COUNT];
+    const unsigned char *song = header + TITLE_SIZE + 31 * SAMPLE_HEADER_SIZE;
+    for (int n = 0; n < ORDER_COUNT; ++n) orders[n] = song[2 + n];
+    const long long patterns = get_mod_no_pat(orders, ORDER_COUNT);
+    return size ==
+           SIGNATURE_OFFSET + SIGNATURE_SIZE + patterns * MOD_ROWS * 4 * CELL_SIZE + sample_bytes(header, 31);
+}
+
 } // namespace
 
 TRMOD *load_m(const char *filename, int no_inst) {
@@ -203,18 +257,30 @@ int detect_m31(const char *filename) {
 int detect_m15(const char *filename) {
     ModuleReader in(filename);
     if (!in.is_open()) return 0;
-    // No signature: every header must hold finetune 0 and a volume of at most 64. A file that ends
-    // before a finetune byte fails; one that ends right after the last of them still passes.
-    in.skip(TITLE_SIZE);
-    for (int n = 0; n < 15; ++n) {
-        in.skip(SH_FINETUNE);
-        const int finetune = in.byte();
-        const bool missing = in.past_end();
-        const int volume = in.byte();
-        in.skip(SAMPLE_HEADER_SIZE - SH_VOLUME - 1);
-        if (missing || finetune != 0 || volume > 64) return 0;
+    // A 15-sample file has no signature: its layout must be plausible instead, or a 31-sample file
+    // with a signature of no table (or a file of another kind) would read as one.
+    std::array<unsigned char, SIGNATURE_OFFSET + SIGNATURE_SIZE> header{};
+    if (in.read(header.data(), header.size()) < M15_HEADER_SIZE) return 0;
+    const M15Layout layout = read_m15_layout(header.data());
+    if (!layout.plausible) return 0;
+    // Every pattern whole, naming samples 1 to 15 only (a few damaged cells aside).
+    in.seek(M15_HEADER_SIZE);
+    int foreign_samples = 0;
+    std::array<unsigned char, MOD_ROWS * 4 * CELL_SIZE> cells;
+    for (int p = 0; p < layout.patterns; ++p) {
+        if (in.read(cells.data(), cells.size()) < static_cast<long>(cells.size())) return 0;
+        for (std::size_t c = 0; c < cells.size(); c += CELL_SIZE) foreign_samples += (cells[c] & 0xF0) != 0;
     }
-    return 1;
+    if (foreign_samples > M15_DAMAGED_CELLS) return 0;
+    // The sample data: a little of it may be missing, and little may follow it.
+    const long long expected = in.tell() + layout.sample_bytes;
+    const long long shortest = std::max(in.tell(), expected * M15_LEAST_PERCENT / 100);
+    const long long longest = expected + M15_TRAILING_BYTES;
+    in.seek(shortest - 1);
+    const long long size =
+        shortest - 1 + static_cast<long long>(in.read_up_to(longest + 2 - shortest).size());
+    if (size < shortest || size > longest) return 0;
+    return fits_four_channel_m31(header.data(), size) ? 0 : 1;
 }
 
 int get_m_info(const char *filename, int no_inst, TRMOD_INFO *info) {

@@ -9,6 +9,8 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -180,6 +182,33 @@ TEST(ThirdParty, KnownModsLoadWithThePeersHeaderValues) {
 TEST(ThirdParty, HeaderOnlyFilesLoadWithEmptyPatterns) {
     M15Detection off(0);
     for (const Expected &e : PEER_REFUSED_MODS) expect_header(e);
+}
+
+// Every MOD file of the folders with its signature made one of no table: refused, with 15-sample
+// detection on or off, never read as a 15-sample module.
+TEST(ThirdParty, ModsWithAnUnknownSignatureAreRefused) {
+    int files = 0;
+    for (const char *folder : {"cases", "effects", "broken"}) {
+        for (const auto &entry : fs::directory_iterator(MODULES / folder)) {
+            if (lower(entry.path().extension().string()) != ".mod") continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (bytes.size() < 1084) continue;
+            std::copy_n("XYZW", 4, bytes.begin() + 1080);
+            const fs::path copy =
+                fs::temp_directory_path() / ("trmod_unknown_" + entry.path().filename().string());
+            std::ofstream(copy, std::ios::binary)
+                .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            ++files;
+            for (int m15 : {0, -1}) {
+                M15Detection detection(m15);
+                EXPECT_EQ(load_mod(copy.c_str()), nullptr) << entry.path() << " m15 " << m15;
+                EXPECT_STREQ(trmod_error, "Unsupported MOD type or unable to open file") << entry.path();
+            }
+            fs::remove(copy);
+        }
+    }
+    EXPECT_GE(files, 40);
 }
 
 TEST(ThirdParty, KnownXmsLoadWithThePeersHeaderValues) {
