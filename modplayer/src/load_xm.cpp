@@ -21,7 +21,9 @@ namespace {
 constexpr int ID_SIZE = 17; // "Extended Module: "
 constexpr int H_NAME = 17;
 constexpr int NAME_SIZE = 20;
-constexpr int H_HEADER_SIZE = 60; // the patterns begin this far after offset 60
+constexpr int H_VERSION = 58; // 0x0104; older ones: see PATTERNS_FIRST and ONE_BYTE_ROWS
+// The patterns (before version 1.04: the instruments) begin this far after offset 60.
+constexpr int H_HEADER_SIZE = 60;
 constexpr int H_SONG_LENGTH = 64;
 constexpr int H_RESTART = 66;
 constexpr int H_CHANNELS = 68;
@@ -33,9 +35,16 @@ constexpr int H_BPM = 78;
 constexpr int H_ORDERS = 80;
 constexpr int ORDER_COUNT = 256;
 constexpr int MODULE_HEADER_SIZE = H_ORDERS + ORDER_COUNT;
-// Pattern header.
+// From version 1.04 on, the patterns come first and each instrument's sample data follow its sample
+// headers; before it, the instruments with their sample headers come first, then the patterns, then
+// the data of every sample.
+constexpr int PATTERNS_FIRST = 0x0104;
+// Pattern header: length of the header, packing, rows, packed size. Up to version 1.02 the rows
+// take one byte, one fewer than the pattern has.
+constexpr int ONE_BYTE_ROWS = 0x0102;
 constexpr int P_ROWS = 5;
 constexpr int P_PACKED_SIZE = 7;
+constexpr int P_PACKED_SIZE_102 = 6;
 constexpr int PATTERN_HEADER_SIZE = 9;
 constexpr int EXTRA_PATTERN_ROWS = 64;
 // The trackers that write XM make patterns of 256 rows at most: a longer pattern (a damaged file)
@@ -69,7 +78,8 @@ struct Loading : LoadFailure {
     ModuleReader in;
     XMWAV *waves = nullptr;
     int no_wave = 0;
-    long long position = 0; // where the next pattern or instrument begins, in the XM image
+    int version = 0;
+    long long position = 0; // where the next pattern, instrument or sample data begins, in the XM image
 
     Loading(const char *name, int start_offset) : LoadFailure(name), in(name, start_offset) {}
     ~Loading() { std::free(waves); }
@@ -118,19 +128,22 @@ TRMOD *read_patterns(Loading &l, bool extra_pattern) {
         if (!l.in.seek(l.position)) return l.unable_to_open();
         unsigned char h[PATTERN_HEADER_SIZE];
         l.in.read(h, PATTERN_HEADER_SIZE);
+        const bool one_byte_rows = l.version <= ONE_BYTE_ROWS;
+        const int rows = one_byte_rows ? h[P_ROWS] + 1 : le16(h + P_ROWS);
+        const int packed_size = le16(h + (one_byte_rows ? P_PACKED_SIZE_102 : P_PACKED_SIZE));
         const long long packed_start = l.position + le32(h);
-        const long long next = packed_start + le16(h + P_PACKED_SIZE);
+        const long long next = packed_start + packed_size;
         // A header that does not move on is read again by every pattern after it.
         if (p >= j.no_pat && next == l.position) break;
         l.position = next;
         if (p >= j.no_pat) continue;
         PATTERN_INFO &pattern = j.pi[p];
-        pattern.no_pos = std::min<int>(le16(h + P_ROWS), MAX_ROWS);
+        pattern.no_pos = std::min(rows, MAX_ROWS);
         const long long cells = static_cast<long long>(pattern.no_pos) * j.no_chn;
         pattern.ni = allocate<NOTE_INFO>(cells);
         // "memroy" keeps its spelling: callers match the message.
         if (!pattern.ni) return l.fail("Unable to allocate enough memroy for NOTE_INFO");
-        if (le16(h + P_PACKED_SIZE) == 0) continue;
+        if (packed_size == 0) continue;
         if (!l.in.seek(packed_start)) return l.unable_to_open();
         for (long long n = 0; n < cells; ++n) load_note(&j, l.in, &pattern.ni[n]);
     }
@@ -174,6 +187,14 @@ void read_instrument(const unsigned char *h, INSTRUMENT_INFO &ii, int samples_be
     ii.volume_fadeout = le16(h + I_FADEOUT);
 }
 
+// The data of the samples from `first` on lie one after another from the reading position on.
+void place_sample_data(Loading &l, int first) {
+    for (int k = first; k < l.no_wave; ++k) {
+        l.waves[k].offset = l.position;
+        l.position += static_cast<long long>(l.waves[k].stored);
+    }
+}
+
 TRMOD *read_instruments(Loading &l) {
     TRMOD &j = *l.j;
     j.ii = allocate<INSTRUMENT_INFO>(j.no_instrument);
@@ -199,7 +220,7 @@ TRMOD *read_instruments(Loading &l) {
         read_instrument(h.data(), j.ii[i], l.no_wave);
 
         if (!l.in.seek(l.position)) return l.unable_to_open();
-        long long data = l.position + static_cast<long long>(no_samples) * XM_SAMPLE_HEADER_SIZE;
+        l.position += static_cast<long long>(no_samples) * XM_SAMPLE_HEADER_SIZE;
         for (int n = 0; n < no_samples; ++n) {
             unsigned char sh[XM_SAMPLE_HEADER_SIZE];
             l.in.read(sh, XM_SAMPLE_HEADER_SIZE);
@@ -209,10 +230,9 @@ TRMOD *read_instruments(Loading &l) {
             w.vibrato_sweep = h[I_VIBRATO + 1];
             w.vibrato_depth = h[I_VIBRATO + 2];
             w.vibrato_rate = h[I_VIBRATO + 3];
-            w.offset = data;
-            data += static_cast<long long>(w.length);
         }
-        l.position = data;
+        // From version 1.04 on, the instrument's sample data follow its sample headers.
+        if (l.version >= PATTERNS_FIRST) place_sample_data(l, l.no_wave - no_samples);
     }
     return &j;
 }
@@ -257,10 +277,17 @@ TRMOD *load_xm(const char *filename, int start_offset) {
     // The player's channel tables hold 64 channels.
     if (j.no_chn > TRMOD_MAX_CHANNELS)
         return l.fail("Unsupported number of channels (%d) in XM file", j.no_chn);
+    l.version = le16(h.data() + H_VERSION);
     l.position = H_HEADER_SIZE + static_cast<long long>(le32(h.data() + H_HEADER_SIZE));
 
     const bool extra_pattern = check_orders(j);
-    if (!read_patterns(l, extra_pattern) || !read_instruments(l) || !read_samples(l)) return nullptr;
+    if (l.version >= PATTERNS_FIRST) {
+        if (!read_patterns(l, extra_pattern) || !read_instruments(l)) return nullptr;
+    } else {
+        if (!read_instruments(l) || !read_patterns(l, extra_pattern)) return nullptr;
+        place_sample_data(l, 0);
+    }
+    if (!read_samples(l)) return nullptr;
     return l.done();
 }
 

@@ -51,8 +51,11 @@ TEST(Formats, TheEarlierFormatWinsAFileBothClaim) {
 }
 
 TEST(Formats, FifteenSampleModulesOnlyWhenSwitchedOn) {
-    // Fifteen empty sample headers pass the 15-sample check; nothing else claims the file.
-    TempFile file(std::vector<std::uint8_t>(600, 0), ".mod");
+    // Fifteen empty sample headers, a song of one position and its empty pattern: a plausible
+    // 15-sample layout; nothing else claims the file.
+    std::vector<std::uint8_t> bytes(600 + 1024, 0);
+    bytes[470] = 1;
+    TempFile file(bytes, ".mod");
     long long start = -1;
     {
         M15Detection off(0);

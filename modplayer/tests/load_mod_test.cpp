@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <ostream>
 #include <string>
 
@@ -25,8 +28,10 @@ Module load_spec(const ModSpec &spec, int no_inst) {
 
 struct SignatureCase {
     const char *signature;
-    int detected; // detect_m31
-    int channels; // what load_m(…, 31) makes of it
+    int detected;        // detect_m31
+    int channels;        // what load_m(…, 31) makes of it
+    int extra = 0;       // bytes between the signature and the patterns (Digital Tracker: 4)
+    bool halves = false; // patterns stored in two halves (Startrekker 8 channels)
 };
 
 void PrintTo(const SignatureCase &c, std::ostream *os) {
@@ -40,6 +45,8 @@ TEST_P(Signature, GivesChannelCountAndDetection) {
     ModSpec spec;
     spec.signature = c.signature;
     spec.channels = c.channels;
+    spec.after_signature.assign(c.extra, 0x40);
+    spec.in_halves = c.halves;
     spec.samples = {{"one", 8, 0, 64, 0, 1, ramp(16)}};
     // The last cell of the pattern and the first sample byte prove the pattern stride.
     spec.cells.push_back({0, 63, c.channels - 1, {1, 428, 0xC, 0x20}});
@@ -61,25 +68,34 @@ TEST_P(Signature, GivesChannelCountAndDetection) {
     EXPECT_EQ(dispatched != nullptr, c.detected == 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Signature,
-                         ::testing::Values(SignatureCase{"M.K.", 1, 4}, SignatureCase{"M!K!", 1, 4},
-                                           SignatureCase{"FLT4", 1, 4}, SignatureCase{"1CHN", 1, 1},
-                                           SignatureCase{"6CHN", 1, 6}, SignatureCase{"8CHN", 1, 8},
-                                           SignatureCase{"9CHN", 1, 9}, SignatureCase{"10CH", 1, 10},
-                                           SignatureCase{"32CH", 1, 32}, SignatureCase{"64CH", 1, 64},
-                                           SignatureCase{"CD81", 1, 8}, SignatureCase{"OKTA", 1, 8},
-                                           SignatureCase{"16CN", 1, 16}, SignatureCase{"32CN", 1, 32},
-                                           // the table's end marker and strangers: 4 channels, not detected
-                                           SignatureCase{"32FW", -1, 4}, SignatureCase{"XYZW", -1, 4},
-                                           SignatureCase{"65CH", -1, 4}, SignatureCase{"0CHN", -1, 4},
-                                           SignatureCase{"m.k.", -1, 4}),
-                         [](const ::testing::TestParamInfo<SignatureCase> &info) {
-                             std::string name;
-                             for (const char *p = info.param.signature; *p; ++p) {
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             }
-                             return name + "_" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Table, Signature,
+    ::testing::Values(SignatureCase{"M.K.", 1, 4}, SignatureCase{"M!K!", 1, 4}, SignatureCase{"FLT4", 1, 4},
+                      SignatureCase{"1CHN", 1, 1}, SignatureCase{"6CHN", 1, 6}, SignatureCase{"8CHN", 1, 8},
+                      SignatureCase{"9CHN", 1, 9}, SignatureCase{"10CH", 1, 10}, SignatureCase{"32CH", 1, 32},
+                      SignatureCase{"64CH", 1, 64}, SignatureCase{"CD81", 1, 8}, SignatureCase{"OKTA", 1, 8},
+                      SignatureCase{"16CN", 1, 16}, SignatureCase{"32CN", 1, 32},
+                      // the peers' signatures (libxmp, libopenmpt)
+                      SignatureCase{"CD61", 1, 6}, SignatureCase{"OCTA", 1, 8},
+                      SignatureCase{"FA04", 1, 4, 4}, SignatureCase{"FA06", 1, 6, 4},
+                      SignatureCase{"FA08", 1, 8, 4}, SignatureCase{"TDZ1", 1, 1},
+                      SignatureCase{"TDZ2", 1, 2}, SignatureCase{"TDZ3", 1, 3}, SignatureCase{"TDZ4", 1, 4},
+                      SignatureCase{"N.T.", 1, 4}, SignatureCase{"M&K!", 1, 4}, SignatureCase{"FEST", 1, 4},
+                      SignatureCase{"NSMS", 1, 4}, SignatureCase{"LARD", 1, 4}, SignatureCase{"PATT", 1, 4},
+                      SignatureCase{"EXO4", 1, 4}, SignatureCase{"FLT8", 1, 8, 0, true},
+                      SignatureCase{"EXO8", 1, 8, 0, true}, SignatureCase{"WARD", 1, 8},
+                      // the table's end marker and strangers: 4 channels, not detected
+                      SignatureCase{"32FW", -1, 4}, SignatureCase{"XYZW", -1, 4},
+                      SignatureCase{"65CH", -1, 4}, SignatureCase{"0CHN", -1, 4},
+                      SignatureCase{"m.k.", -1, 4}, SignatureCase{"FA05", -1, 4},
+                      SignatureCase{"TDZ0", -1, 4}, SignatureCase{"CD41", -1, 4}),
+    [](const ::testing::TestParamInfo<SignatureCase> &info) {
+        std::string name;
+        for (const char *p = info.param.signature; *p; ++p) {
+            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        }
+        return name + "_" + std::to_string(info.index);
+    });
 
 // Every numbered row of the table, "1CHN" to "9CHN" and "10CH" to "64CH", and near misses.
 TEST(DetectM31, EveryNumberedSignature) {
@@ -99,6 +115,65 @@ TEST(DetectM31, EveryNumberedSignature) {
         TempFile file(spec.bytes());
         EXPECT_EQ(detect_m31(file.path()), -1) << stranger;
     }
+}
+
+// Startrekker's 8 channels: the orders name stored halves (0, 2, 4 ...), each pattern the two
+// halves from an even one on; the patterns stored are one half more than the highest order.
+TEST(LoadM, StartrekkerEightChannelsJoinsTheHalves) {
+    for (const char *signature : {"FLT8", "EXO8"}) {
+        SCOPED_TRACE(signature);
+        ModSpec spec;
+        spec.signature = signature;
+        spec.channels = 8;
+        spec.in_halves = true;
+        spec.patterns = 3;
+        spec.song_length = 4;
+        spec.orders[0] = 4;
+        spec.orders[1] = 0;
+        spec.orders[2] = 2;
+        spec.orders[3] = 4;
+        spec.samples = {{"", 2, 0, 64, 0, 1, {5, 6, 7, 8}}};
+        spec.cells.push_back({2, 0, 0, {1, 428, 0, 0}});  // pattern 2 (halves 4 and 5), channel 1
+        spec.cells.push_back({2, 5, 6, {1, 214, 0, 0}});  // and channel 7
+        spec.cells.push_back({1, 63, 7, {1, 113, 0, 0}}); // the last cell of pattern 1
+        Module j = load_spec(spec, 31);
+        ASSERT_TRUE(j) << trmod_error;
+        EXPECT_EQ(j->no_chn, 8);
+        EXPECT_EQ(j->no_pat, 3);
+        EXPECT_EQ(j->no_trk, 4);
+        const int orders[] = {2, 0, 1, 2};
+        for (int n = 0; n < 4; ++n) EXPECT_EQ(j->pat_table[n], orders[n]) << n;
+        EXPECT_EQ(j->pi[2].ni[0].note, 3579546 / 428);
+        EXPECT_EQ(j->pi[2].ni[5 * 8 + 6].note, 3579546 / 214);
+        EXPECT_EQ(j->pi[1].ni[63 * 8 + 7].note, 3579546 / 113);
+        // the sample data starts after the six halves
+        EXPECT_EQ(static_cast<const unsigned char *>(j->s[0].data)[0], 5 ^ 0x80);
+        expect_safe(*j, signature);
+    }
+}
+
+// His Master's NoiseTracker ("M&K!", "FEST") stores finetune in sixteenths of a semitone down, as
+// libopenmpt reads it: XM finetune -8 x the byte as a signed byte, 8363 x 2^(finetune / 1536).
+TEST(LoadM, HisMastersNoiseFinetune) {
+    const struct {
+        int byte, c2spd;
+    } cases[] = {{0, 8363}, {1, 8333}, {8, 8125}, {15, 7922}, {0xFF, 8393}, {0xF8, 8608}};
+    for (const char *signature : {"M&K!", "FEST"}) {
+        ModSpec spec;
+        spec.signature = signature;
+        for (const auto &c : cases) spec.samples.push_back({"", 0, c.byte, 64, 0, 1, {}});
+        Module j = load_spec(spec, 31);
+        ASSERT_TRUE(j) << trmod_error;
+        for (std::size_t n = 0; n < std::size(cases); ++n)
+            EXPECT_EQ(j->si[n].c2spd, cases[n].c2spd) << signature << " byte " << cases[n].byte;
+    }
+    // The same bytes under "M.K." keep Protracker's finetune table (low nibble).
+    ModSpec spec;
+    for (const auto &c : cases) spec.samples.push_back({"", 0, c.byte, 64, 0, 1, {}});
+    Module j = load_spec(spec, 31);
+    ASSERT_TRUE(j) << trmod_error;
+    const int protracker[] = {8363, 8413, 7895, 8280, 8280, 7895};
+    for (std::size_t n = 0; n < std::size(cases); ++n) EXPECT_EQ(j->si[n].c2spd, protracker[n]) << n;
 }
 
 TEST(DetectM31, FailsOnFilesWithoutRoomForASignature) {
@@ -403,17 +478,124 @@ TEST(M15, EveryHeaderMustLookValid) {
     EXPECT_EQ(detect_m15(tiny.path()), 0);
 }
 
-TEST(M15, ShortFilesAreJudgedByTheBytesRead) {
-    // The last header's finetune byte is at 20 + 14 * 30 + 24 = 464: a missing finetune fails,
-    // a missing volume (EOF) is not above 64, the loop bytes are never looked at.
-    const struct {
-        std::size_t size;
+// 15-sample detection asks for a plausible layout: the header (finetune 0 and volume at most 64,
+// checked above), a song of 1 to 128 positions naming patterns below 128, every pattern whole and
+// naming no sample above 15 (22 damaged cells forgiven), the samples at most 7% short of the file's
+// end and at most 1,024 bytes before it.
+TEST(M15, TheLayoutMustFitTheFile) {
+    // 600 header bytes, 2 patterns (2,048 bytes), samples of 4,000 and 1,000 bytes: 7,648 bytes.
+    auto plausible = [] {
+        ModSpec spec;
+        spec.no_inst = 15;
+        spec.samples = {{"", 2000, 0, 64, 0, 1, std::vector<std::int8_t>(4000, 9)},
+                        {"", 500, 0, 64, 0, 1, std::vector<std::int8_t>(1000, 3)}};
+        spec.song_length = 3;
+        spec.orders[1] = 1;
+        spec.patterns = 2;
+        spec.cells.push_back({1, 63, 3, {15, 428, 0xC, 0x20}});
+        return spec;
+    };
+    using Bytes = std::vector<std::uint8_t>;
+    const struct Case {
+        const char *name;
+        std::function<void(ModSpec &)> change_spec;
+        std::function<void(Bytes &)> change_bytes;
         int expected;
-    } cases[] = {{464, 0}, {465, 1}, {466, 1}, {470, 1}};
-    const std::vector<std::uint8_t> whole = fifteen_sample_spec().bytes();
+    } cases[] = {
+        {"plausible", {}, {}, 1},
+        {"song of 0 positions", [](ModSpec &s) { s.song_length = 0; }, {}, 0},
+        {"song of 128 positions", [](ModSpec &s) { s.song_length = 128; }, {}, 1},
+        {"song of 129 positions", [](ModSpec &s) { s.song_length = 129; }, {}, 0},
+        {"order 128 beyond the song", [](ModSpec &s) { s.orders[100] = 128; }, {}, 0},
+        {"order 2 without its pattern", [](ModSpec &s) { s.orders[100] = 2; }, {}, 0},
+        {"the header cut", {}, [](Bytes &b) { b.resize(599); }, 0},
+        {"the last pattern cut", {}, [](Bytes &b) { b.resize(600 + 2048 - 1); }, 0},
+        // 93% of 7,648 is 7,112 (rounded down)
+        {"samples 536 bytes short", {}, [](Bytes &b) { b.resize(7112); }, 1},
+        {"samples 537 bytes short", {}, [](Bytes &b) { b.resize(7111); }, 0},
+        {"1,024 bytes after the samples", {}, [](Bytes &b) { b.resize(7648 + 1024, 0x55); }, 1},
+        {"1,025 bytes after the samples", {}, [](Bytes &b) { b.resize(7648 + 1025, 0x55); }, 0},
+        {"22 cells name sample 16",
+         [](ModSpec &s) {
+             for (int row = 0; row < 22; ++row) s.cells.push_back({0, row, 1, {16, 428, 0, 0}});
+         },
+         {},
+         1},
+        {"23 cells name samples above 15",
+         [](ModSpec &s) {
+             for (int row = 0; row < 22; ++row) s.cells.push_back({0, row, 1, {16, 428, 0, 0}});
+             s.cells.push_back({1, 0, 0, {31, 428, 0, 0}});
+         },
+         {},
+         0},
+    };
+    for (const Case &c : cases) {
+        ModSpec spec = plausible();
+        if (c.change_spec) c.change_spec(spec);
+        Bytes bytes = spec.bytes();
+        if (c.change_bytes) c.change_bytes(bytes);
+        TempFile file(bytes);
+        EXPECT_EQ(detect_m15(file.path()), c.expected) << c.name;
+        M15Detection on(-1);
+        Module j(load_mod(file.path()));
+        EXPECT_EQ(j != nullptr, c.expected == 1) << c.name;
+        if (j) {
+            EXPECT_EQ(j->no_sample, 15) << c.name;
+        }
+    }
+}
+
+// A 31-sample file with a signature of no table: under 15-sample detection it is refused, never read
+// as 15 samples (its headers 16 to 31 and its order table would be read as patterns).
+TEST(M15, ThirtyOneSampleFilesWithAnUnknownSignatureAreRefused) {
+    // Samples 1 to 15 with finetune 0 and plausible volumes, as the 15-sample check wants them.
+    auto unknown = [](ModSpec spec) {
+        spec.signature = "XYZW";
+        return spec;
+    };
+    // Built to pass the 15-sample header check: sample 16 named "\x01\0\x27" gives a song of one
+    // position naming pattern 39, the empty samples after it have volume 0 (as in Protracker), and
+    // the file has 40 patterns, so the 40 patterns the 15-sample reading needs are in the file.
+    auto disguised = [](bool more_samples, bool high_samples) {
+        ModSpec spec;
+        spec.patterns = 40;
+        spec.orders[0] = 39;
+        spec.samples.resize(31);
+        spec.samples[0] = {"", 2000, 0, 64, 0, 1, std::vector<std::int8_t>(4000, 1)};
+        for (int n = 15; n < 31; ++n) spec.samples[n].volume = 0;
+        spec.samples[15].name = std::string("\x01\0\x27", 3);
+        // 800 words: both length bytes (3, 32) read as orders below 40
+        if (more_samples) spec.samples[16] = {"", 800, 0, 32, 0, 1, std::vector<std::int8_t>(1600, 1)};
+        for (int n = 0; high_samples && n < 30; ++n) spec.cells.push_back({3, n, 2, {20, 428, 0, 0}});
+        return spec;
+    };
+    const struct {
+        const char *name;
+        ModSpec spec;
+        std::size_t trailing; // bytes after the samples
+    } cases[] = {
+        {"one pattern", unknown(ModSpec{}), 0},
+        {"every name filled", unknown(full_header_spec()), 0},
+        // what refuses each of these: the file's size, the patterns' samples, the 31-sample layout
+        {"1,600 bytes more samples than the first 15", unknown(disguised(true, false)), 10},
+        {"samples above 15 in 30 cells", unknown(disguised(false, true)), 10},
+        {"exactly a 4-channel 31-sample file", unknown(disguised(false, false)), 0},
+    };
+    M15Detection on(-1);
     for (const auto &c : cases) {
-        TempFile file(std::vector<std::uint8_t>(whole.begin(), whole.begin() + c.size));
-        EXPECT_EQ(detect_m15(file.path()), c.expected) << c.size;
+        std::vector<std::uint8_t> bytes = c.spec.bytes();
+        bytes.resize(bytes.size() + c.trailing);
+        TempFile file(bytes);
+        EXPECT_EQ(detect_m15(file.path()), 0) << c.name;
+        EXPECT_EQ(load_mod(file.path()), nullptr) << c.name;
+        EXPECT_STREQ(trmod_error, "Unsupported MOD type or unable to open file") << c.name;
+        // With a signature of the table the same file reads right.
+        std::copy_n("M.K.", 4, bytes.begin() + 1080);
+        TempFile right(bytes);
+        Module j(load_mod(right.path()));
+        ASSERT_TRUE(j) << c.name << ": " << trmod_error;
+        EXPECT_EQ(j->no_sample, 31) << c.name;
+        EXPECT_EQ(j->no_pat, c.spec.patterns) << c.name;
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -50,6 +51,34 @@ TEST(LoadXm, FullModuleInsideAnUnrealPackage) {
         const Module j(load_mod(file.path()));
         ASSERT_TRUE(j) << trmod_error;
         verify_full_module(*j);
+    }
+}
+
+// Versions 1.02 and 1.03 store the instruments with their sample headers first, then the patterns
+// (1.02 with an 8-byte header and the rows less one in a byte), then every sample's data.
+TEST(LoadXm, OlderVersionsLoadTheSameModule) {
+    for (int version : {0x0102, 0x0103}) {
+        SCOPED_TRACE(version);
+        XmSpec spec = full_module();
+        spec.version = version;
+        spec.patterns[1].rows = 256; // the most that a 1.02 pattern header holds
+        spec.patterns[1].cells.push_back({255, 0, {61, 1, 0, 0xC, 0x20}});
+        const Module j = load(spec);
+        ASSERT_TRUE(j) << trmod_error;
+        spec.patterns[1].rows = 32;
+        EXPECT_EQ(j->pi[1].no_pos, 256);
+        EXPECT_EQ(j->pi[1].ni[255 * 3].note, 61);
+        j->pi[1].no_pos = 32; // as verify_full_module wants it
+        verify_full_module(*j);
+        // every sample's data, in the order of the instruments
+        const int first_values[][3] = {{1, 2, 3}, {4, 5, 0}, {9, 0, 0}};
+        const unsigned lengths[] = {3, 2, 1};
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_EQ(j->s[k].len, lengths[k]) << k;
+            for (unsigned n = 0; n < lengths[k]; ++n)
+                EXPECT_EQ(static_cast<const unsigned char *>(j->s[k].data)[n], first_values[k][n] ^ 0x80)
+                    << k;
+        }
     }
 }
 
@@ -281,6 +310,117 @@ TEST(LoadXm, SixteenBitDeltaDecodingHalvesLengthsAndLoop) {
     EXPECT_EQ(d[0], 0x12 ^ 0x80);
     EXPECT_EQ(d[1], 0xED ^ 0x80); // -0x1234 is 0xEDCC
     for (int n = 2; n < 500; ++n) ASSERT_EQ(d[n], ((values[n] & 0xFFFF) >> 8) ^ 0x80) << n;
+}
+
+// ModPlug's ADPCM (reserved byte 0xAD, 8-bit mono only): 16 deltas, then (length + 1) / 2 bytes of
+// 4-bit indices, low nibble first; the samples after it are found where they are.
+TEST(LoadXm, AdpcmSamplesAreDecodedAndTheNextSampleFollowsThem) {
+    const std::array<int, 16> deltas = {0, 1, 2, 4, 8, 16, 32, 64, -1, -2, -4, -8, -16, -32, -64, -128};
+    XmSampleSpec adpcm;
+    adpcm.data = adpcm4(deltas, {7, 6, 0, 9, 15, 3, 12});
+    adpcm.length = 7; // frames; 16 + 4 bytes stored
+    adpcm.reserved = 0xAD;
+    adpcm.type = 1;
+    adpcm.loop_start = 2;
+    adpcm.loop_length = 4;
+    XmInstrumentSpec i;
+    i.samples = {adpcm, sample8({11, 12})};
+    XmInstrumentSpec after;
+    after.samples = {sample8({13})};
+    for (int version : {0x0104, 0x0102}) {
+        SCOPED_TRACE(version);
+        XmSpec spec;
+        spec.version = version;
+        spec.instruments = {i, after};
+        const Module j = load(spec);
+        ASSERT_TRUE(j) << trmod_error;
+        ASSERT_EQ(j->no_sample, 4);
+        // running sums of the deltas 64, 32, 0, -2, -128, 4, -16, in 8 bits
+        const int want[] = {64, 96, 96, 94, -34, -30, -46};
+        ASSERT_EQ(j->s[0].len, 7u);
+        const auto *d = static_cast<const unsigned char *>(j->s[0].data);
+        for (int n = 0; n < 7; ++n) EXPECT_EQ(d[n], (want[n] & 0xFF) ^ 0x80) << n;
+        EXPECT_EQ(j->si[0].length, 7);
+        EXPECT_EQ(j->s[0].loop_start, 2u);
+        EXPECT_EQ(j->s[0].loop_end, 6u);
+        EXPECT_EQ(static_cast<const unsigned char *>(j->s[1].data)[1], 12 ^ 0x80);
+        EXPECT_EQ(static_cast<const unsigned char *>(j->s[2].data)[0], 13 ^ 0x80);
+    }
+}
+
+// 0xAD on 16-bit or stereo data is no ADPCM (ModPlug compressed 8-bit mono data only); an ADPCM
+// sample cut by the end of the file keeps the frames it holds.
+TEST(LoadXm, AdpcmOnlyForEightBitMonoAndCutAtTheEnd) {
+    XmSampleSpec wide;
+    wide.data = delta16({0x1200, -0x3400});
+    wide.type = 0x10;
+    wide.reserved = 0xAD;
+    const Module j = load_sample(wide);
+    ASSERT_TRUE(j) << trmod_error;
+    ASSERT_EQ(j->s[0].len, 2u);
+    EXPECT_EQ(static_cast<const unsigned char *>(j->s[0].data)[1], 0xCC ^ 0x80);
+
+    XmSampleSpec cut;
+    cut.data = adpcm4({0, 3}, std::vector<int>(100, 1));
+    cut.length = 100;
+    cut.reserved = 0xAD;
+    XmInstrumentSpec i;
+    i.samples = {cut};
+    XmSpec spec;
+    spec.instruments = {i};
+    std::vector<std::uint8_t> bytes = spec.bytes();
+    bytes.resize(bytes.size() - 40); // 10 frames left
+    TempFile file(bytes, ".xm");
+    const Module short_one(load_mod(file.path()));
+    ASSERT_TRUE(short_one) << trmod_error;
+    ASSERT_EQ(short_one->s[0].len, 20u);
+    EXPECT_EQ(static_cast<const unsigned char *>(short_one->s[0].data)[19], 60 ^ 0x80);
+    expect_safe(*short_one, "cut ADPCM");
+}
+
+// Stereo samples (type bit 5) as OpenMPT writes them: the left channel's data, then the right's,
+// each delta-coded from 0; the player mixes them to one, (left + right) / 2, lengths and loop points
+// counting both channels.
+TEST(LoadXm, StereoSamplesAreMixedToOne) {
+    XmSampleSpec eight;
+    const std::vector<int> left8 = {100, -100, 20, 7}, right8 = {-50, -101, 40, 0};
+    eight.data = delta8(left8);
+    const std::vector<std::uint8_t> right_data8 = delta8(right8);
+    eight.data.insert(eight.data.end(), right_data8.begin(), right_data8.end());
+    eight.type = 0x21;
+    eight.loop_start = 2;
+    eight.loop_length = 4;
+    XmSampleSpec sixteen;
+    const std::vector<int> left16 = {0x4000, -0x7000, 0x100}, right16 = {0x2000, -0x1000, -0x300};
+    sixteen.data = delta16(left16);
+    const std::vector<std::uint8_t> right_data16 = delta16(right16);
+    sixteen.data.insert(sixteen.data.end(), right_data16.begin(), right_data16.end());
+    sixteen.type = 0x30;
+    XmInstrumentSpec i;
+    i.samples = {eight, sixteen, sample8({77})};
+    XmSpec spec;
+    spec.instruments = {i};
+    const Module j = load(spec);
+    ASSERT_TRUE(j) << trmod_error;
+    ASSERT_EQ(j->s[0].len, 4u);
+    for (int n = 0; n < 4; ++n) {
+        EXPECT_EQ(static_cast<const unsigned char *>(j->s[0].data)[n],
+                  ((left8[n] + right8[n]) >> 1 & 0xFF) ^ 0x80)
+            << n;
+    }
+    EXPECT_EQ(j->s[0].loop_start, 1u);
+    EXPECT_EQ(j->s[0].loop_end, 3u);
+    EXPECT_EQ(j->si[0].length, 4);
+    EXPECT_EQ(j->si[0].repoff, 1);
+    EXPECT_EQ(j->si[0].replen, 3);
+    ASSERT_EQ(j->s[1].len, 3u);
+    for (int n = 0; n < 3; ++n) {
+        EXPECT_EQ(static_cast<const unsigned char *>(j->s[1].data)[n],
+                  ((left16[n] + right16[n]) >> 9 & 0xFF) ^ 0x80)
+            << n;
+    }
+    EXPECT_EQ(j->si[1].length, 6);
+    EXPECT_EQ(static_cast<const unsigned char *>(j->s[2].data)[0], 77 ^ 0x80);
 }
 
 TEST(LoadXm, LoopsAreKeptInsideTheSample) {

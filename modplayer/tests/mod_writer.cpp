@@ -35,12 +35,16 @@ std::vector<std::uint8_t> ModSpec::bytes() const {
     out.push_back(static_cast<std::uint8_t>(restart));
     out.insert(out.end(), orders.begin(), orders.end());
     if (no_inst == 31) put_text(out, signature, 4);
+    out.insert(out.end(), after_signature.begin(), after_signature.end());
 
     const std::size_t pattern_start = out.size();
     out.resize(pattern_start + static_cast<std::size_t>(patterns) * 64 * channels * 4, 0);
+    const std::size_t width = in_halves ? channels / 2 : channels;
     for (const Placed &p : cells) {
-        const std::size_t at =
-            pattern_start + ((static_cast<std::size_t>(p.pattern) * 64 + p.row) * channels + p.channel) * 4;
+        // The stored pattern and its channel: in halves, pattern p is stored as 2p and 2p + 1.
+        const std::size_t half = in_halves ? p.channel / width : 0;
+        const std::size_t stored = in_halves ? 2 * p.pattern + half : p.pattern;
+        const std::size_t at = pattern_start + ((stored * 64 + p.row) * width + p.channel - half * width) * 4;
         const ModCellSpec &c = p.cell;
         out[at] = static_cast<std::uint8_t>((c.sample & 0xF0) | ((c.period >> 8) & 0x0F));
         out[at + 1] = static_cast<std::uint8_t>(c.period);

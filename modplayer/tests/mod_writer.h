@@ -31,9 +31,13 @@ struct ModSpec {
     int song_length = 1;
     int restart = 0;
     std::array<std::uint8_t, 128> orders{};
-    std::string signature = "M.K."; // 31-sample files only
+    std::string signature = "M.K.";            // 31-sample files only
+    std::vector<std::uint8_t> after_signature; // written between the signature and the patterns
     int channels = 4;
     int patterns = 1; // written, each 64 rows x channels cells
+    // Startrekker's 8-channel form: each pattern written as two of half the channels, the first
+    // half's channels then the second's (the orders, as given, count those halves).
+    bool in_halves = false;
     // (pattern, row, channel) -> cell; the others stay empty.
     struct Placed {
         int pattern, row, channel;

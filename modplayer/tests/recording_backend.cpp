@@ -21,11 +21,14 @@ void record(const std::string &what, long a, long b) {
     record(what + " " + std::to_string(a) + " " + std::to_string(b));
 }
 
-int rec_allocate(const SAMPLE *) {
+int rec_allocate(const SAMPLE *sample) {
     const int n = recorder.allocations++;
     const bool fails = recorder.fail_allocation_from >= 0 && n >= recorder.fail_allocation_from;
     const int voice = fails ? -1 : n;
-    if (voice >= 0) recorder.live_voices.push_back(voice);
+    if (voice >= 0) {
+        recorder.live_voices.push_back(voice);
+        recorder.voice_samples[voice] = sample;
+    }
     record("allocate -> " + std::to_string(voice));
     return voice;
 }
@@ -36,7 +39,8 @@ void rec_deallocate(int voice) {
     record("deallocate", voice);
 }
 
-void rec_reallocate(int voice, const SAMPLE *) {
+void rec_reallocate(int voice, const SAMPLE *sample) {
+    recorder.voice_samples[voice] = sample;
     record("reallocate", voice);
 }
 void rec_start(int voice) {

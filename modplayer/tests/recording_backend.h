@@ -20,6 +20,8 @@ struct Recorder {
     std::map<int, int> positions;
     // Voices handed out and not yet given back.
     std::vector<int> live_voices;
+    // The sample that each voice was last given (allocate, reallocate).
+    std::map<int, const SAMPLE *> voice_samples;
 
     void clear() {
         calls.clear();

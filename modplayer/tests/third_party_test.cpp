@@ -9,6 +9,8 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,16 @@ const Expected KNOWN_MODS[] = {
     {"effects/VibratoReset.mod", nullptr, 4, 1, 1},
     {"effects/finetune.mod", nullptr, 4, 1, 1},
     {"effects/ptoffset.mod", nullptr, 4, 1, 1},
+    // signatures of other trackers: His Master's NoiseTracker, TakeTracker, Octalyser, Digital Tracker
+    {"cases/Gaffeltruck.mod", "gaffeltruck", 4, 34, 46},
+    {"cases/TDZ3.MOD", "taketracker 3ch", 3, 1, 1},
+    {"cases/pattern_jump_octalyser_break.mod", nullptr, 6, 4, 4},
+    {"cases/pattern_loop_dt.mod", "Pattern Loop DT FA0x", 6, 9, 13},
+    {"cases/pattern_loop_dt_breakjump.mod", nullptr, 4, 4, 4},
+    {"cases/pattern_loop_octalyser.mod", nullptr, 6, 1, 1},
+    {"cases/pattern_loop_octalyser_breakjump.mod", nullptr, 6, 4, 4},
+    {"broken/play_hmn_bad_loop_index.mod", "out of bounds mupp", 4, 2, 1},
+    {"broken/play_hmn_bad_megaarp.mod", "gaffeltruck", 4, 1, 69},
 };
 
 // Header-only files (1084 bytes) that openmpt123 refuses; the player reads their header bytes
@@ -66,19 +78,10 @@ const Expected PEER_REFUSED_MODS[] = {
     {"broken/load_mod_no_valid_orders.mod", nullptr, 6, 256, 127},
 };
 
-// MOD files whose signature ("FEST", "TDZ3", "CD61", "FA04", "FA06") is not in the player's
-// table: without 15-sample detection they are not recognised.
-const char *const UNKNOWN_SIGNATURE_MODS[] = {
-    "cases/Gaffeltruck.mod",
-    "cases/TDZ3.MOD",
-    "cases/pattern_jump_octalyser_break.mod",
-    "cases/pattern_loop_dt.mod",
-    "cases/pattern_loop_dt_breakjump.mod",
-    "cases/pattern_loop_octalyser.mod",
-    "cases/pattern_loop_octalyser_breakjump.mod",
-    "broken/load_hmn_truncated.mod",
-    "broken/play_hmn_bad_loop_index.mod",
-    "broken/play_hmn_bad_megaarp.mod",
+// Where the peer differs: for a song length of 0 it plays the order table up to its last entry that
+// is not 0 (94 positions); the player keeps the song length the file gives.
+const Expected PEER_DIFFERENT_MODS[] = {
+    {"broken/load_hmn_truncated.mod", "gaffeltruck", 4, 4, 0},
 };
 
 struct ExpectedXm {
@@ -167,9 +170,13 @@ void expect_header(const Expected &e) {
     expect_safe(*j, e.file);
 }
 
+// With 15-sample detection off (the library's default) and on (as trmplay has it).
 TEST(ThirdParty, KnownModsLoadWithThePeersHeaderValues) {
-    M15Detection off(0);
-    for (const Expected &e : KNOWN_MODS) expect_header(e);
+    for (int m15 : {0, -1}) {
+        M15Detection detection(m15);
+        for (const Expected &e : KNOWN_MODS) expect_header(e);
+        for (const Expected &e : PEER_DIFFERENT_MODS) expect_header(e);
+    }
 }
 
 TEST(ThirdParty, HeaderOnlyFilesLoadWithEmptyPatterns) {
@@ -177,14 +184,31 @@ TEST(ThirdParty, HeaderOnlyFilesLoadWithEmptyPatterns) {
     for (const Expected &e : PEER_REFUSED_MODS) expect_header(e);
 }
 
-TEST(ThirdParty, UnknownSignaturesAreNotModsWithoutFifteenSampleDetection) {
-    M15Detection off(0);
-    for (const char *file : UNKNOWN_SIGNATURE_MODS) {
-        const std::string path = (MODULES / file).string();
-        ASSERT_TRUE(fs::exists(path)) << file;
-        EXPECT_EQ(load_mod(path.c_str()), nullptr) << file;
-        EXPECT_STREQ(trmod_error, "Unsupported MOD type or unable to open file") << file;
+// Every MOD file of the folders with its signature made one of no table: refused, with 15-sample
+// detection on or off, never read as a 15-sample module.
+TEST(ThirdParty, ModsWithAnUnknownSignatureAreRefused) {
+    int files = 0;
+    for (const char *folder : {"cases", "effects", "broken"}) {
+        for (const auto &entry : fs::directory_iterator(MODULES / folder)) {
+            if (lower(entry.path().extension().string()) != ".mod") continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (bytes.size() < 1084) continue;
+            std::copy_n("XYZW", 4, bytes.begin() + 1080);
+            const fs::path copy =
+                fs::temp_directory_path() / ("trmod_unknown_" + entry.path().filename().string());
+            std::ofstream(copy, std::ios::binary)
+                .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            ++files;
+            for (int m15 : {0, -1}) {
+                M15Detection detection(m15);
+                EXPECT_EQ(load_mod(copy.c_str()), nullptr) << entry.path() << " m15 " << m15;
+                EXPECT_STREQ(trmod_error, "Unsupported MOD type or unable to open file") << entry.path();
+            }
+            fs::remove(copy);
+        }
     }
+    EXPECT_GE(files, 40);
 }
 
 TEST(ThirdParty, KnownXmsLoadWithThePeersHeaderValues) {
@@ -236,7 +260,7 @@ TEST(ThirdParty, EveryModFileIsListed) {
     std::vector<std::string> listed;
     for (const Expected &e : KNOWN_MODS) listed.push_back(e.file);
     for (const Expected &e : PEER_REFUSED_MODS) listed.push_back(e.file);
-    for (const char *file : UNKNOWN_SIGNATURE_MODS) listed.push_back(file);
+    for (const Expected &e : PEER_DIFFERENT_MODS) listed.push_back(e.file);
     for (const char *folder : {"cases", "effects", "broken"}) {
         for (const auto &entry : fs::directory_iterator(MODULES / folder)) {
             if (lower(entry.path().extension().string()) != ".mod") continue;

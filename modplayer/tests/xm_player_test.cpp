@@ -65,6 +65,53 @@ TEST_F(XmEngine, NotePitchInBothPeriodModes) {
     }
 }
 
+// The song of one_instrument_song written as an older version or with its sample stored otherwise
+// plays alike: the note starts at its pitch on a voice that holds the square wave of
+// looping_instrument (16 frames of 60, 16 of -60).
+TEST_F(XmEngine, OlderVersionsAndStoredFormsPlayTheSameSquareWave) {
+    auto adpcm = [](XmSampleSpec &s) {
+        std::vector<int> indices(32, 0);
+        indices[0] = 1;  // +60
+        indices[16] = 2; // -120
+        s.data = adpcm4({0, 60, -120}, indices);
+        s.length = 32;
+        s.reserved = 0xAD;
+    };
+    auto stereo = [](XmSampleSpec &s) {
+        const std::vector<std::uint8_t> left = s.data;
+        s.data.insert(s.data.end(), left.begin(), left.end());
+        s.type |= 0x20;
+        s.loop_length *= 2;
+    };
+    const struct {
+        const char *name;
+        int version;
+        std::function<void(XmSampleSpec &)> store;
+    } cases[] = {
+        {"1.04", 0x0104, {}},     {"1.03", 0x0103, {}},          {"1.02", 0x0102, {}},
+        {"ADPCM", 0x0104, adpcm}, {"1.02 ADPCM", 0x0102, adpcm}, {"stereo", 0x0104, stereo},
+    };
+    for (const auto &c : cases) {
+        XmSpec spec = one_instrument_song(3);
+        spec.version = c.version;
+        if (c.store) c.store(spec.instruments[0].samples[0]);
+        spec.instruments.push_back(looping_instrument()); // found after the first one's data
+        put(spec, 0, 0, {49, 1});
+        put(spec, 1, 1, {61, 2});
+        play(spec);
+        EXPECT_EQ(series(4, "set_frequency 0"), std::vector<int>(4, 8363)) << c.name;
+        EXPECT_EQ(series(1, "set_frequency 1"), std::vector<int>{16726}) << c.name;
+        for (int voice : {0, 1}) {
+            const SAMPLE *played = recorder.voice_samples[voice];
+            ASSERT_NE(played, nullptr) << c.name;
+            ASSERT_EQ(played->len, 32u) << c.name;
+            EXPECT_EQ(played->loop_end, 32u) << c.name;
+            const auto *data = static_cast<const unsigned char *>(played->data);
+            for (int n = 0; n < 32; ++n) ASSERT_EQ(data[n], (n < 16 ? 60 : 196) ^ 0x80) << c.name << " " << n;
+        }
+    }
+}
+
 TEST_F(XmEngine, SustainHoldsUntilKeyOffThenTheEnvelopeGoesOnAndTheNoteFades) {
     XmSpec spec = one_instrument_song(3);
     spec.instruments[0].volume = {{{0, 0}, {4, 64}, {8, 32}}, -1, 1, 0, 0, 3};

@@ -15,16 +15,22 @@ void put_cell(std::vector<std::uint8_t> &out, const XmCellSpec &c) {
     }
 }
 
-void put_pattern(std::vector<std::uint8_t> &out, const XmPatternSpec &p, int channels) {
+void put_pattern(std::vector<std::uint8_t> &out, const XmPatternSpec &p, int channels, int version) {
     std::vector<std::uint8_t> packed = p.raw;
     if (packed.empty()) {
         std::vector<XmCellSpec> grid(static_cast<std::size_t>(p.rows) * channels);
         for (const auto &placed : p.cells) grid[placed.row * channels + placed.channel] = placed.cell;
         for (const XmCellSpec &c : grid) put_cell(packed, c);
     }
-    put32(out, 9);
-    put8(out, 0);
-    put16(out, p.rows);
+    if (version <= 0x0102) {
+        put32(out, 8);
+        put8(out, 0);
+        put8(out, p.rows - 1);
+    } else {
+        put32(out, 9);
+        put8(out, 0);
+        put16(out, p.rows);
+    }
     put16(out, static_cast<int>(packed.size()));
     out.insert(out.end(), packed.begin(), packed.end());
 }
@@ -40,7 +46,9 @@ int stored_count(const XmEnvelopeSpec &e) {
     return e.count >= 0 ? e.count : static_cast<int>(e.points.size());
 }
 
-void put_instrument(std::vector<std::uint8_t> &out, const XmInstrumentSpec &i) {
+// The instrument with its sample headers; its samples' data go to `data`.
+void put_instrument(std::vector<std::uint8_t> &out, std::vector<std::uint8_t> &data,
+                    const XmInstrumentSpec &i) {
     const int samples = i.sample_count >= 0 ? i.sample_count : static_cast<int>(i.samples.size());
     const long size = i.header_size >= 0 ? i.header_size : (i.samples.empty() ? 29 : 263);
     std::vector<std::uint8_t> h;
@@ -72,10 +80,10 @@ void put_instrument(std::vector<std::uint8_t> &out, const XmInstrumentSpec &i) {
         put8(out, s.type);
         put8(out, s.pan);
         put8(out, s.relative_note);
-        put8(out, 0);
+        put8(out, s.reserved);
         put_text(out, s.name, 22);
     }
-    for (const XmSampleSpec &s : i.samples) out.insert(out.end(), s.data.begin(), s.data.end());
+    for (const XmSampleSpec &s : i.samples) data.insert(data.end(), s.data.begin(), s.data.end());
 }
 
 } // namespace
@@ -86,7 +94,7 @@ std::vector<std::uint8_t> XmSpec::bytes() const {
     put_text(out, title, 20);
     put8(out, 0x1A);
     put_text(out, tracker, 20);
-    put16(out, 0x0104);
+    put16(out, version);
     put32(out, static_cast<unsigned long>(header_size));
     put16(out, song_length >= 0 ? song_length : static_cast<int>(orders.size()));
     put16(out, restart);
@@ -99,8 +107,19 @@ std::vector<std::uint8_t> XmSpec::bytes() const {
     for (std::size_t n = 0; n < 256; ++n) put8(out, n < orders.size() ? orders[n] : 0);
     // The header size counts from offset 60; a larger one leaves a gap before the patterns.
     out.resize(static_cast<std::size_t>(60 + header_size), 0);
-    for (const XmPatternSpec &p : patterns) put_pattern(out, p, channels);
-    for (const XmInstrumentSpec &i : instruments) put_instrument(out, i);
+    std::vector<std::uint8_t> data;
+    if (version < 0x0104) {
+        for (const XmInstrumentSpec &i : instruments) put_instrument(out, data, i);
+        for (const XmPatternSpec &p : patterns) put_pattern(out, p, channels, version);
+        out.insert(out.end(), data.begin(), data.end());
+        return out;
+    }
+    for (const XmPatternSpec &p : patterns) put_pattern(out, p, channels, version);
+    for (const XmInstrumentSpec &i : instruments) {
+        put_instrument(out, data, i);
+        out.insert(out.end(), data.begin(), data.end());
+        data.clear();
+    }
     return out;
 }
 
@@ -121,6 +140,14 @@ std::vector<std::uint8_t> delta16(const std::vector<int> &values) {
         put16(out, v - previous);
         previous = v;
     }
+    return out;
+}
+
+std::vector<std::uint8_t> adpcm4(const std::array<int, 16> &deltas, const std::vector<int> &indices) {
+    std::vector<std::uint8_t> out;
+    for (int d : deltas) put8(out, d);
+    for (std::size_t k = 0; k < indices.size(); k += 2)
+        put8(out, (indices[k] & 0x0F) | (k + 1 < indices.size() ? (indices[k + 1] & 0x0F) << 4 : 0));
     return out;
 }
 

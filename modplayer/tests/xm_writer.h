@@ -15,9 +15,10 @@ struct XmSampleSpec {
     unsigned long loop_start = 0, loop_length = 0;
     int volume = 64;
     int finetune = 0; // signed
-    int type = 0;     // bits 0-1 loop kind, bit 4 16-bit
+    int type = 0;     // bits 0-1 loop kind, bit 4 16-bit, bit 5 stereo (left data, then right)
     int pan = 128;
     int relative_note = 0; // signed
+    int reserved = 0;      // 0xAD: ModPlug's ADPCM data (see adpcm4)
 };
 
 struct XmEnvelopeSpec {
@@ -56,6 +57,9 @@ struct XmPatternSpec {
 
 struct XmSpec {
     std::string title, tracker = "trmod tests";
+    // Before 0x0104: the instruments with their sample headers first, then the patterns, then every
+    // sample's data; up to 0x0102 a pattern header of 8 bytes, its rows in one byte (rows - 1).
+    int version = 0x0104;
     long header_size = 276;
     int song_length = -1; // -1: the number of orders
     int restart = 0;
@@ -74,6 +78,8 @@ struct XmSpec {
 // Stored forms of signed sample values: the differences of consecutive values.
 std::vector<std::uint8_t> delta8(const std::vector<int> &values);
 std::vector<std::uint8_t> delta16(const std::vector<int> &values);
+// ModPlug's 4-bit ADPCM: the 16 deltas, then the indices into them, two a byte, low nibble first.
+std::vector<std::uint8_t> adpcm4(const std::array<int, 16> &deltas, const std::vector<int> &indices);
 
 // An Unreal package: its signature, filler up to `offset`, then the module's bytes.
 std::vector<std::uint8_t> unreal_package(const std::vector<std::uint8_t> &module, int offset);
