@@ -201,6 +201,16 @@ int install_mod(int max_chn);
 void remove_mod(void);
 TRMOD *load_mod(const char *filename);
 int get_mod_info(const char *filename, TRMOD_INFO *info);
+/* The kinds of name that load_mod_with_names reports. */
+#define TRMOD_INSTRUMENT_NAME 1
+#define TRMOD_SAMPLE_NAME 2
+/* Loads like load_mod, and hands each instrument and sample name that the loader reads to proc, in
+ * the file's order: its kind, its number within the kind (from 1) and its bytes as stored, `size`
+ * of them, padded as the file pads them and not zero-terminated. The module record keeps no names;
+ * TRM files store none. */
+TRMOD *load_mod_with_names(const char *filename,
+                           void (*proc)(void *user, int kind, int number, const char *bytes, int size),
+                           void *user);
 void play_mod(TRMOD *j, int loop);
 void stop_mod(void);
 void destroy_mod(TRMOD *j);

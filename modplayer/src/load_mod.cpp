@@ -4,6 +4,7 @@
 #include "byte_order.h"
 #include "error.h"
 #include "load_failure.h"
+#include "module_names.h"
 #include "module_reader.h"
 #include "module_record.h"
 #include "module_title.h"
@@ -27,6 +28,7 @@ constexpr int SIGNATURE_SIZE = 4;
 constexpr int MOD_ROWS = 64;
 constexpr int CELL_SIZE = 4;
 // Within a sample header.
+constexpr int SH_NAME_SIZE = 22;   // the name comes first
 constexpr int SH_LENGTH = 22;      // words
 constexpr int SH_FINETUNE = 24;    // low four bits
 constexpr int SH_VOLUME = 25;      // 0..64
@@ -169,7 +171,9 @@ TRMOD *load_m(const char *filename, int no_inst) {
     in.read(header.data(), header_size(no_inst));
     std::memcpy(j.name, header.data(), TITLE_SIZE);
     for (int n = 0; n < no_inst; ++n) {
-        read_sample_header(header.data() + TITLE_SIZE + n * SAMPLE_HEADER_SIZE, j.si[n]);
+        const unsigned char *sample_header = header.data() + TITLE_SIZE + n * SAMPLE_HEADER_SIZE;
+        read_sample_header(sample_header, j.si[n]);
+        report_name(TRMOD_SAMPLE_NAME, n + 1, sample_header, SH_NAME_SIZE);
     }
     const unsigned char *song = header.data() + TITLE_SIZE + no_inst * SAMPLE_HEADER_SIZE;
     // The order table holds 128 positions; a longer song length would play positions it lacks.
