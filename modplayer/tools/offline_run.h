@@ -1,9 +1,20 @@
 // trmplay's offline runs: the song once, looping off, through the software voices, either mixed
-// into a WAV file or traced tick by tick.
+// into a WAV file, traced tick by tick, or only timed.
 #ifndef TRMPLAY_OFFLINE_RUN_H
 #define TRMPLAY_OFFLINE_RUN_H
 
 #include "trmod.h"
+
+#include <string>
+
+// How much audio a run made, and whether the song ended or the limit stopped it.
+struct SongLength {
+    long frames;
+    bool ended;
+    double seconds() const;
+    const char *ended_by() const; // "song-end" or "limit"
+    std::string describe() const; // "7.68 seconds, ended: song-end"
+};
 
 // Renders to `out_path` ("-" is standard output) at 44100 Hz, 16-bit stereo; prints the summary
 // line. Returns the exit status.
@@ -12,5 +23,8 @@ int render_to_wav(TRMOD *module, const char *out_path, double max_seconds);
 // Prints one line per tick: order, row, tick, speed and BPM, then for each channel the sample,
 // volume, pan and frequency last handed to its voice. Returns the exit status.
 int trace_ticks(TRMOD *module, double max_seconds);
+
+// The length of the song as a render would make it, without mixing any audio.
+SongLength measure_song(TRMOD *module, double max_seconds);
 
 #endif
