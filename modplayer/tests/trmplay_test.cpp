@@ -145,17 +145,35 @@ TEST(Trmplay, PlayWithoutASoundDeviceSaysSo) {
 TEST(Trmplay, HelpAndUsage) {
     const ToolRun help = trmplay("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char *word :
-         {"--info FILE", "format, title, channels, patterns, orders, samples, instruments", "15-sample",
-          "exit status 1", "--render OUT.wav", "--trace", "--max-seconds N", "space pauses",
-          "no sound device", "--convert OUT.trm", "IT files", "TRM module", "length: S seconds",
-          "instrument N: NAME", "--json", "Latin-1", "trmplay: FILE: reason"}) {
+    for (const char *word : {"--info FILE",
+                             "format, title, channels, patterns, orders, samples, instruments",
+                             "15-sample",
+                             "exit status 1",
+                             "--render OUT.wav",
+                             "--trace",
+                             "--max-seconds N",
+                             "space pauses",
+                             "no sound device",
+                             "--convert OUT.trm",
+                             "IT files",
+                             "TRM module",
+                             "--loop",
+                             "Enter and Backspace",
+                             "--render DIR/",
+                             "DIR/N-NAME.wav",
+                             "length: S seconds",
+                             "instrument N: NAME",
+                             "--json",
+                             "Latin-1",
+                             "trmplay: FILE: reason"}) {
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     }
-    // Only --info reads several files; --json is for --info.
+    // A trace and a conversion take one file; several render only into a folder; --loop is for
+    // listening and --json for --info.
     for (const char *arguments :
          {"", "--info", "--bogus x", "--convert out.trm", "--convert a.trm --info b", "--trace a b",
-          "--convert out.trm a b", "--render out.wav a b", "--json a", "--json --trace a"}) {
+          "--convert out.trm a b", "--render out.wav a b", "--render - a b", "--loop --render out/ a",
+          "--loop --info a", "--json a", "--json --trace a"}) {
         const ToolRun r = trmplay(arguments);
         EXPECT_EQ(r.status, 2) << arguments;
         EXPECT_NE(r.err.find("Usage: trmplay"), std::string::npos) << arguments;

@@ -45,9 +45,10 @@ long limit_frames(double max_seconds) {
     return static_cast<long>(std::max(0.0, max_seconds) * RATE);
 }
 
-// "rendered: 7.68 seconds, ended: song-end"
-void print_summary(std::FILE *to, const char *what, const SongLength &length) {
-    std::fprintf(to, "%s: %s\n", what, length.describe().c_str());
+// "rendered: 7.68 seconds, ended: song-end", and ", to: OUT" when `output` is given.
+void print_summary(std::FILE *to, const char *what, const SongLength &length, const char *output) {
+    std::fprintf(to, "%s: %s%s%s\n", what, length.describe().c_str(), output ? ", to: " : "",
+                 output ? output : "");
 }
 
 // Sample number of a voice, 1-based; 0 for a stopped voice or one on no sample of the module.
@@ -96,7 +97,7 @@ const char *SongLength::ended_by() const {
     return ended ? "song-end" : "limit";
 }
 
-int render_to_wav(TRMOD *module, const char *out_path, double max_seconds) {
+int render_to_wav(TRMOD *module, const char *out_path, double max_seconds, bool name_output) {
     trmod_render::WavWriter wav;
     if (!wav.open(out_path, RATE)) {
         std::fprintf(stderr, "trmplay: cannot write %s\n", out_path);
@@ -111,7 +112,8 @@ int render_to_wav(TRMOD *module, const char *out_path, double max_seconds) {
         return 1;
     }
     // The audio may be on standard output: the summary then goes to standard error.
-    print_summary(std::string(out_path) == "-" ? stderr : stdout, "rendered", length);
+    print_summary(std::string(out_path) == "-" ? stderr : stdout, "rendered", length,
+                  name_output ? out_path : nullptr);
     return 0;
 }
 
@@ -132,7 +134,7 @@ int trace_ticks(TRMOD *module, double max_seconds) {
         return true;
     });
     // Standard output holds nothing but tick lines, for tools that compare traces.
-    print_summary(stderr, "traced", length);
+    print_summary(stderr, "traced", length, nullptr);
     return 0;
 }
 

@@ -17,8 +17,8 @@ struct SongLength {
 };
 
 // Renders to `out_path` ("-" is standard output) at 44100 Hz, 16-bit stereo; prints the summary
-// line. Returns the exit status.
-int render_to_wav(TRMOD *module, const char *out_path, double max_seconds);
+// line, naming the output at its end when `name_output` is set. Returns the exit status.
+int render_to_wav(TRMOD *module, const char *out_path, double max_seconds, bool name_output);
 
 // Prints one line per tick: order, row, tick, speed and BPM, then for each channel the sample,
 // volume, pan and frequency last handed to its voice. Returns the exit status.

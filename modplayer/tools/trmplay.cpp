@@ -1,7 +1,8 @@
 // trmplay: the TRMOD player from the command line.
-#include "live_play.h"
 #include "module_report.h"
 #include "offline_run.h"
+#include "playlist.h"
+#include "render_into.h"
 #include "reported_load.h"
 #include "stdout_aside.h"
 #include "trmod.h"
@@ -16,23 +17,32 @@
 namespace {
 
 const char USAGE[] =
-    "Usage: trmplay FILE\n"
+    "Usage: trmplay [--loop] FILE...\n"
     "       trmplay --render OUT.wav [--max-seconds N] FILE\n"
+    "       trmplay --render DIR/ [--max-seconds N] FILE...\n"
     "       trmplay --trace [--max-seconds N] FILE\n"
     "       trmplay --info [--json] [--max-seconds N] FILE...\n"
     "       trmplay --convert OUT.trm FILE\n"
     "       trmplay --help\n"
     "\n"
-    "  FILE               play the song once through the sound card, with a status line\n"
-    "                     (order/length, pattern, row, speed/BPM, volume, time).\n"
-    "                     Keys: space pauses, n and p go to the next and previous order,\n"
-    "                     + and - change the volume, q or Escape quits. Allegro needs a\n"
-    "                     display or a console; without one, or without a sound card, it\n"
-    "                     reports \"no sound device\" and exits with status 1.\n"
+    "  FILE...            play the songs one after another through the sound card, each once,\n"
+    "                     with a status line (order/length, pattern, row, speed/BPM, volume,\n"
+    "                     time). Keys: space pauses, n and p go to the next and previous order,\n"
+    "                     Enter and Backspace to the next and previous file, + and - change the\n"
+    "                     volume, q or Escape quits. Allegro needs a display or a console;\n"
+    "                     without one, or without a sound card, it reports \"no sound device\"\n"
+    "                     and exits with status 1.\n"
+    "  --loop             start the list again after its last file, until q or Escape.\n"
     "  --render OUT.wav   render the song once, looping off, to a 44100 Hz 16-bit stereo WAV\n"
     "                     and print \"rendered: S seconds, ended: song-end\" (or \"ended: limit\").\n"
     "                     OUT.wav may be /dev/null, or - for standard output (the summary line\n"
     "                     then goes to standard error).\n"
+    "  --render DIR/      render each FILE to DIR/N-NAME.wav: N its place in the list, padded\n"
+    "                     with zeros so that the outputs sort in the list's order, NAME its file\n"
+    "                     name. Equally named files from different folders get outputs of their\n"
+    "                     own; a FILE whose output would be one of the FILEs is refused. Each\n"
+    "                     summary line ends with \", to: DIR/N-NAME.wav\". DIR ends in / unless it\n"
+    "                     exists already, and is created when missing.\n"
     "  --trace            the same run without audio: one line per tick,\n"
     "                     \"order row tick speed bpm\", then per channel\n"
     "                     \" | sample volume pan frequency\" as last handed to its voice (sample\n"
@@ -66,8 +76,8 @@ const char USAGE[] =
     "\"music.dat#SONG\".\n"
     "Old 15-sample MOD files, which carry no signature, are recognised too.\n"
     "A file that is not a module is reported on standard error, with exit status 1. Of several\n"
-    "files, each one that fails is reported as \"trmplay: FILE: reason\", the others are read,\n"
-    "and the exit status is 1 when any failed.\n";
+    "files, each one that fails is reported as \"trmplay: FILE: reason\" and skipped, the others\n"
+    "are played, rendered or read, and the exit status is 1 when any failed.\n";
 
 enum class Mode { play, render, trace, info, convert };
 
@@ -75,6 +85,7 @@ struct Options {
     Mode mode = Mode::play;
     const char *out = nullptr;
     double max_seconds = 600;
+    bool loop = false;
     bool json = false;
     std::vector<const char *> files;
 };
@@ -85,10 +96,15 @@ bool parse_seconds(const char *text, double &seconds) {
     return end != text && *end == '\0' && seconds >= 0;
 }
 
-// Whether the options go together: only --info reads several files; --json is for --info.
+// Whether the options go together: a trace and a conversion take one file (a trace is compared
+// line by line with another, and has no place to name its file); several files render only into a
+// directory; --loop is for listening, --json for --info.
 bool fits(const Options &o) {
     if (o.files.empty()) return false;
-    if (o.mode != Mode::info && o.files.size() > 1) return false;
+    const bool one_file = o.files.size() == 1;
+    if ((o.mode == Mode::trace || o.mode == Mode::convert) && !one_file) return false;
+    if (o.mode == Mode::render && !one_file && !names_a_directory(o.out)) return false;
+    if (o.loop && o.mode != Mode::play) return false;
     return !o.json || o.mode == Mode::info;
 }
 
@@ -109,6 +125,8 @@ bool parse(int argc, char **argv, Options &o) {
             o.mode = Mode::info;
         } else if (arg == "--json") {
             o.json = true;
+        } else if (arg == "--loop") {
+            o.loop = true;
         } else if (arg == "--max-seconds" && has_value) {
             if (!parse_seconds(argv[++n], o.max_seconds)) return false;
         } else if (arg != "-" && arg.compare(0, 1, "-") == 0) {
@@ -171,28 +189,20 @@ bool start_allegro(Mode mode, bool &has_system_driver) {
     return has_system_driver || install_allegro(SYSTEM_NONE, &errno, std::atexit) == 0;
 }
 
-// The modes that take one file.
-int run_one(const Options &o, bool has_system_driver) {
+// The modes that take one file: render to one output, trace, convert.
+int run_one(const Options &o) {
     TRMOD *module = load_reported(o.files[0], false);
     if (!module) return 1;
     int status = 0;
     switch (o.mode) {
     case Mode::render:
-        status = render_to_wav(module, o.out, o.max_seconds);
+        status = render_to_wav(module, o.out, o.max_seconds, false);
         break;
     case Mode::trace:
         status = trace_ticks(module, o.max_seconds);
         break;
-    case Mode::convert:
-        status = convert(module, o.out);
-        break;
     default:
-        if (has_system_driver) {
-            status = play_live(module);
-        } else {
-            std::fprintf(stderr, "trmplay: no sound device: Allegro needs a display or a console to play\n");
-            status = 1;
-        }
+        status = convert(module, o.out);
         break;
     }
     destroy_mod(module);
@@ -207,8 +217,21 @@ int run(const Options &o) {
     }
     // Someone who names an old file wants it read, signature or not.
     enable_m15 = -1;
-    if (o.mode == Mode::info) return o.json ? print_info_json(o) : print_info_text(o);
-    return run_one(o, has_system_driver);
+    switch (o.mode) {
+    case Mode::info:
+        return o.json ? print_info_json(o) : print_info_text(o);
+    case Mode::play:
+        if (!has_system_driver) {
+            std::fprintf(stderr, "trmplay: no sound device: Allegro needs a display or a console to play\n");
+            return 1;
+        }
+        return play_list(o.files, o.loop);
+    case Mode::render:
+        if (names_a_directory(o.out)) return render_into(o.out, o.files, o.max_seconds);
+        return run_one(o);
+    default:
+        return run_one(o);
+    }
 }
 
 } // namespace
