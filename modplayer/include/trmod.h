@@ -307,6 +307,17 @@ TRMOD *load_mod(const char *filename);
  * does not open again. */
 int get_mod_info(const char *filename, TRMOD_INFO *info);
 
+/* The kinds of name that load_mod_with_names reports. */
+#define TRMOD_INSTRUMENT_NAME 1
+#define TRMOD_SAMPLE_NAME 2
+/* Loads like load_mod, and hands each instrument and sample name that the loader reads to proc, in
+ * the file's order: its kind, its number within the kind (from 1) and its bytes as stored, `size`
+ * of them, padded as the file pads them and not zero-terminated. The module record keeps no names;
+ * TRM files store none. */
+TRMOD *load_mod_with_names(const char *filename,
+                           void (*proc)(void *user, int kind, int number, const char *bytes, int size),
+                           void *user);
+
 /* Play control: see Threads above. */
 
 /* Plays j from order position 0, the module's tempo, BPM and global volume, every channel reset;

@@ -4,6 +4,7 @@
 #include "byte_order.h"
 #include "error.h"
 #include "load_failure.h"
+#include "module_names.h"
 #include "module_reader.h"
 #include "module_record.h"
 #include "mod_signatures.h"
@@ -38,6 +39,7 @@ constexpr int M15_LEAST_PERCENT = 93;
 // Bytes after the sample data, as a ripper or a transfer may leave.
 constexpr long long M15_TRAILING_BYTES = 1024;
 // Within a sample header.
+constexpr int SH_NAME_SIZE = 22;   // the name comes first
 constexpr int SH_LENGTH = 22;      // words
 constexpr int SH_FINETUNE = 24;    // low four bits
 constexpr int SH_VOLUME = 25;      // 0..64
@@ -209,7 +211,9 @@ TRMOD *load_m(const char *filename, int no_inst) {
     const ModSignature &signature = find_mod_signature(song + 2 + ORDER_COUNT);
     std::memcpy(j.name, header.data(), TITLE_SIZE);
     for (int n = 0; n < no_inst; ++n) {
-        read_sample_header(header.data() + TITLE_SIZE + n * SAMPLE_HEADER_SIZE, signature.layout, j.si[n]);
+        const unsigned char *sample_header = header.data() + TITLE_SIZE + n * SAMPLE_HEADER_SIZE;
+        read_sample_header(sample_header, signature.layout, j.si[n]);
+        report_name(TRMOD_SAMPLE_NAME, n + 1, sample_header, SH_NAME_SIZE);
     }
     // The order table holds 128 positions; a longer song length would play positions it lacks.
     j.no_trk = std::min<int>(song[0], ORDER_COUNT);

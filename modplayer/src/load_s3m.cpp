@@ -4,6 +4,7 @@
 
 #include "byte_order.h"
 #include "load_failure.h"
+#include "module_names.h"
 #include "module_reader.h"
 #include "module_record.h"
 #include "module_header.h"
@@ -54,6 +55,8 @@ constexpr int I_LOOP_END = 24;
 constexpr int I_VOLUME = 28;
 constexpr int I_FLAGS = 31; // bit 0 loop, bit 2 16-bit data
 constexpr int I_C2SPD = 32;
+constexpr int I_NAME = 48;
+constexpr int I_NAME_SIZE = 28;
 constexpr int I_ID = 76;
 constexpr int INSTRUMENT_SIZE = 80;
 constexpr const char SAMPLE_ID[] = "SCRS";
@@ -135,13 +138,15 @@ void store_frames(const std::vector<unsigned char> &raw, bool wide, bool signed_
     for (std::size_t k = 0; k < frames; ++k) out[k] = (wide ? raw[2 * k + 1] : raw[k]) ^ flip;
 }
 
-// One instrument; false when its data block cannot be allocated.
-bool read_instrument(Loading &l, long parapointer, SAMPLE_INFO &info, SAMPLE &spl) {
+// Instrument `number` (from 1); false when its data block cannot be allocated.
+bool read_instrument(Loading &l, int number, long parapointer, SAMPLE_INFO &info, SAMPLE &spl) {
     std::array<unsigned char, INSTRUMENT_SIZE> r{};
     if (parapointer != 0) {
         l.in.seek(parapointer);
         l.in.read(r.data(), INSTRUMENT_SIZE);
     }
+    // Every record has a name, sampled or not: the empty ones often carry the song's message.
+    report_name(TRMOD_SAMPLE_NAME, number, r.data() + I_NAME, I_NAME_SIZE);
     if (r[I_TYPE] != SAMPLED) {
         spl.data = trmod_calloc(1);
         return spl.data != nullptr;
@@ -188,7 +193,7 @@ bool read_instrument(Loading &l, long parapointer, SAMPLE_INFO &info, SAMPLE &sp
 TRMOD *read_instruments(Loading &l) {
     TRMOD &j = *l.j;
     for (int i = 0; i < j.no_sample; ++i) {
-        if (!read_instrument(l, l.parapointer[i], j.si[i], j.s[i]))
+        if (!read_instrument(l, i + 1, l.parapointer[i], j.si[i], j.s[i]))
             return l.fail("Unable to allocate enough memory for data sample");
         if (!l.in.is_open()) return l.unable_to_open();
     }

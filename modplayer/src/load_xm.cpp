@@ -4,6 +4,7 @@
 
 #include "byte_order.h"
 #include "load_failure.h"
+#include "module_names.h"
 #include "module_reader.h"
 #include "module_record.h"
 #include "module_header.h"
@@ -53,6 +54,7 @@ constexpr int MAX_ROWS = 256;
 // A cell names instruments 1 to 255: those after them could never play and are not read.
 constexpr int MAX_INSTRUMENTS = 255;
 // Instrument header.
+constexpr int I_NAME = 4;
 constexpr int I_SAMPLES = 27;
 constexpr int I_MAPPING = 33;
 constexpr int I_VOLUME_ENVELOPE = 129;
@@ -71,6 +73,9 @@ constexpr int INSTRUMENT_HEADER_SIZE = 241;
 // An instrument whose header ends within the sample count has no samples.
 constexpr int SHORTEST_INSTRUMENT_WITH_SAMPLES = 30;
 constexpr int ENVELOPE_POINTS = 12;
+// Where a sample header keeps the sample's name; instruments' and samples' names have one size.
+constexpr int S_NAME = 18;
+constexpr int ITEM_NAME_SIZE = 22;
 constexpr const char XM_ID[] = "Extended Module: ";
 
 // A failure releases the partial module and the sample table; the reader closes the file.
@@ -212,6 +217,7 @@ TRMOD *read_instruments(Loading &l) {
         if (size == 0) break;
         l.in.read(h.data() + 4, std::clamp<long long>(size - 4, 0, INSTRUMENT_HEADER_SIZE - 4));
         l.position += size;
+        report_name(TRMOD_INSTRUMENT_NAME, i + 1, h.data() + I_NAME, ITEM_NAME_SIZE);
         const int no_samples = le16(h.data() + I_SAMPLES);
         if (size < SHORTEST_INSTRUMENT_WITH_SAMPLES || no_samples == 0) continue;
         if (l.no_wave + no_samples > XM_MAX_SAMPLES) {
@@ -224,6 +230,7 @@ TRMOD *read_instruments(Loading &l) {
         for (int n = 0; n < no_samples; ++n) {
             unsigned char sh[XM_SAMPLE_HEADER_SIZE];
             l.in.read(sh, XM_SAMPLE_HEADER_SIZE);
+            report_name(TRMOD_SAMPLE_NAME, l.no_wave + 1, sh + S_NAME, ITEM_NAME_SIZE);
             XMWAV &w = l.waves[l.no_wave++];
             read_xm_sample_header(sh, w);
             w.vibrato_type = h[I_VIBRATO];

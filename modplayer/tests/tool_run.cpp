@@ -14,13 +14,27 @@ std::string slurp(const std::string &path) {
     return ss.str();
 }
 
-ToolRun trmplay_in(const std::string &prefix, const std::string &arguments) {
+namespace {
+
+ToolRun run_with_input(const std::string &prefix, const std::string &arguments,
+                       const std::string &input_path) {
     TempFile out({}, ".out");
     TempFile err({}, ".err");
     const std::string command = prefix + " " + TRMPLAY_PATH + " " + arguments + " >" + out.path() + " 2>" +
-                                err.path() + " </dev/null";
+                                err.path() + " <" + input_path;
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out.path()), slurp(err.path())};
+}
+
+} // namespace
+
+ToolRun trmplay_in(const std::string &prefix, const std::string &arguments) {
+    return run_with_input(prefix, arguments, "/dev/null");
+}
+
+ToolRun trmplay_typed(const std::string &prefix, const std::string &arguments, const std::string &input) {
+    TempFile keys(std::vector<std::uint8_t>(input.begin(), input.end()), ".keys");
+    return run_with_input(prefix, arguments, keys.path());
 }
 
 ToolRun trmplay(const std::string &arguments) {

@@ -13,6 +13,8 @@ struct ToolRun {
 ToolRun trmplay(const std::string &arguments);
 // The same behind `prefix`, for example an environment change.
 ToolRun trmplay_in(const std::string &prefix, const std::string &arguments);
+// The same with `input` on its standard input, as keys typed ahead.
+ToolRun trmplay_typed(const std::string &prefix, const std::string &arguments, const std::string &input);
 
 std::string slurp(const std::string &path);
 // Single quotes for the shell.

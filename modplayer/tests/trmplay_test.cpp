@@ -4,17 +4,22 @@
 #include "mod_writer.h"
 #include "render_fixtures.h"
 #include "tool_run.h"
+#include "trmplay_fixtures.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
 namespace {
+
+// The lines that --info prints for the samples of a module that names none.
+std::string unnamed_samples(int count) {
+    std::string lines;
+    for (int n = 1; n <= count; ++n) lines += "sample " + std::to_string(n) + ": \n";
+    return lines;
+}
 
 TEST(Trmplay, InfoOfA31SampleModule) {
     ModSpec spec;
@@ -33,7 +38,10 @@ TEST(Trmplay, InfoOfA31SampleModule) {
                      "patterns: 3\n"
                      "orders: 5\n"
                      "samples: 31\n"
-                     "instruments: 0\n");
+                     "instruments: 0\n"
+                     // five patterns of 64 rows at tempo 6 and 125 BPM
+                     "length: 38.40 seconds, ended: song-end\n" +
+                         unnamed_samples(31));
     EXPECT_EQ(r.err, "");
 }
 
@@ -51,7 +59,9 @@ TEST(Trmplay, ReadsOldFifteenSampleFiles) {
                      "patterns: 1\n"
                      "orders: 2\n"
                      "samples: 15\n"
-                     "instruments: 0\n");
+                     "instruments: 0\n"
+                     "length: 15.36 seconds, ended: song-end\n" +
+                         unnamed_samples(15));
 }
 
 TEST(Trmplay, ReadsADatafileObject) {
@@ -71,24 +81,6 @@ TEST(Trmplay, NotAModuleFailsWithThePlayersMessage) {
         EXPECT_EQ(r.out, "") << file;
         EXPECT_EQ(r.err, "trmplay: Unsupported MOD type or unable to open file\n") << file;
     }
-}
-
-// A looping 32-frame sine played at C-2 (8363 Hz): a 261 Hz tone on the left for one pattern of
-// 64 rows at tempo 6 and 125 BPM, 7.68 seconds.
-std::vector<std::uint8_t> tone_song() {
-    ModSpec spec;
-    std::vector<std::int8_t> sine;
-    for (int v : sine_cycle(32, 100)) sine.push_back(static_cast<std::int8_t>(v));
-    spec.samples = {{"sine", 16, 0, 64, 0, 16, sine}};
-    spec.cells = {{0, 0, 0, {1, 428, 0, 0}}};
-    return spec.bytes();
-}
-
-// The 16-bit stereo frames of a WAV file written by trmplay (a 44-byte header).
-std::vector<std::int16_t> wav_frames(const std::string &bytes) {
-    std::vector<std::int16_t> frames((bytes.size() - 44) / 2);
-    std::memcpy(frames.data(), bytes.data() + 44, frames.size() * 2);
-    return frames;
 }
 
 TEST(Trmplay, RendersATuneOfTheRightPitchAndLength) {
@@ -198,27 +190,14 @@ TEST(Trmplay, TracesEveryTickOfTheSong) {
 
 TEST(Trmplay, PlaysLiveThroughAllegrosSoundToTheSongsEnd) {
     // Eight rows of the tone, then a break past the only order: about a second in real time.
-    ModSpec spec;
-    std::vector<std::int8_t> sine;
-    for (int v : sine_cycle(32, 100)) sine.push_back(static_cast<std::int8_t>(v));
-    spec.samples = {{"sine", 16, 0, 64, 0, 16, sine}};
-    spec.cells = {{0, 0, 0, {1, 428, 0, 0}}, {0, 7, 1, {0, 0, 0xD, 0}}};
-    TempFile song(spec.bytes());
-    // Allegro's ALSA driver writes into a file through ALSA's file plugin, under a display of its own.
-    const std::string home = std::string(song.path()) + ".home";
-    std::filesystem::create_directory(home);
-    const std::string audio = home + "/audio.raw";
-    std::ofstream(home + "/.asoundrc") << "pcm.!default {\n  type file\n  slave.pcm \"null\"\n  file \""
-                                       << audio << "\"\n  format \"raw\"\n}\n";
-    // Allegro and ALSA keep a few blocks until the process ends.
-    const ToolRun r =
-        trmplay_in("HOME=" + quoted(home) + " ASAN_OPTIONS=detect_leaks=0 xvfb-run -a", quoted(song.path()));
+    TempFile song(short_tone_song());
+    LiveSound sound;
+    const ToolRun r = trmplay_in(sound.prefix(), quoted(song.path()));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("order 1/1  pattern 0  row 7"), std::string::npos) << r.out;
-    const std::string pcm = slurp(audio);
+    const std::string pcm = sound.audio();
     EXPECT_GT(pcm.size(), 44100u) << "at least a quarter of a second of 16-bit stereo";
     EXPECT_NE(pcm.find_first_not_of('\0'), std::string::npos) << "the tone was heard";
-    std::filesystem::remove_all(home);
 }
 
 TEST(Trmplay, PlayWithoutASoundDeviceSaysSo) {
@@ -231,14 +210,35 @@ TEST(Trmplay, PlayWithoutASoundDeviceSaysSo) {
 TEST(Trmplay, HelpAndUsage) {
     const ToolRun help = trmplay("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char *word :
-         {"--info FILE", "format, title, channels, patterns, orders, samples, instruments", "15-sample",
-          "exit status 1", "--render OUT.wav", "--trace", "--max-seconds N", "space pauses",
-          "no sound device", "--convert OUT.trm", "IT files", "TRM module"}) {
+    for (const char *word : {"--info FILE",
+                             "format, title, channels, patterns, orders, samples, instruments",
+                             "15-sample",
+                             "exit status 1",
+                             "--render OUT.wav",
+                             "--trace",
+                             "--max-seconds N",
+                             "space pauses",
+                             "no sound device",
+                             "--convert OUT.trm",
+                             "IT files",
+                             "TRM module",
+                             "--loop",
+                             "Enter and Backspace",
+                             "--render DIR/",
+                             "DIR/N-NAME.wav",
+                             "length: S seconds",
+                             "instrument N: NAME",
+                             "--json",
+                             "Latin-1",
+                             "trmplay: FILE: reason"}) {
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     }
+    // A trace and a conversion take one file; several render only into a folder; --loop is for
+    // listening and --json for --info.
     for (const char *arguments :
-         {"", "--info", "--bogus x", "--info a b", "--convert out.trm", "--convert a.trm --info b"}) {
+         {"", "--info", "--bogus x", "--convert out.trm", "--convert a.trm --info b", "--trace a b",
+          "--convert out.trm a b", "--render out.wav a b", "--render - a b", "--loop --render out/ a",
+          "--loop --info a", "--json a", "--json --trace a"}) {
         const ToolRun r = trmplay(arguments);
         EXPECT_EQ(r.status, 2) << arguments;
         EXPECT_NE(r.err.find("Usage: trmplay"), std::string::npos) << arguments;

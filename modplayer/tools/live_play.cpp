@@ -45,6 +45,10 @@ class RawTerminal {
 };
 
 constexpr int ESCAPE = 27;
+// Enter arrives as a line feed (the terminal maps the carriage return) or, untranslated, as a
+// carriage return; Backspace as DEL on most terminals, as Ctrl-H on some.
+constexpr int LINE_FEED = '\n', CARRIAGE_RETURN = '\r';
+constexpr int DEL = 127, CTRL_H = 8;
 
 bool byte_ready(int timeout_ms) {
     fd_set fds;
@@ -90,19 +94,22 @@ void show_status(const TRMOD *module, long elapsed_ms) {
 
 } // namespace
 
-int play_live(TRMOD *module) {
+const char LIVE_KEYS[] = "Space pauses, n and p change the order, Enter and Backspace the file, + and - the "
+                         "volume, q or Escape quits.";
+
+LiveEnd play_live(TRMOD *module) {
     const int channels = std::clamp(module->no_chn, 1, TRMOD_MAX_CHANNELS);
     install_timer();
     reserve_voices(channels, -1);
     if (install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) != 0) {
         std::fprintf(stderr, "trmplay: no sound device: %s\n", allegro_error);
-        return 1;
+        return LiveEnd::no_sound;
     }
     if (install_mod(channels) < 0) {
         std::fprintf(stderr, "trmplay: %s\n", trmod_error);
-        return 1;
+        remove_sound();
+        return LiveEnd::no_sound;
     }
-    std::printf("Space pauses, n and p change the order, + and - the volume, q or Escape quits.\n");
     play_mod(module, 0);
 
     RawTerminal terminal;
@@ -110,8 +117,8 @@ int play_live(TRMOD *module) {
     using Clock = std::chrono::steady_clock;
     Clock::time_point last = Clock::now();
     long elapsed_ms = 0;
-    bool quit = false;
-    while (!quit && is_mod_playing() == -1) {
+    LiveEnd end = LiveEnd::song_end;
+    while (end == LiveEnd::song_end && is_mod_playing() == -1) {
         show_status(module, elapsed_ms);
         switch (read_key(100, input_open)) {
         case ' ':
@@ -130,9 +137,17 @@ int play_live(TRMOD *module) {
         case '-':
             set_mod_volume(get_mod_volume() - 16);
             break;
+        case LINE_FEED:
+        case CARRIAGE_RETURN:
+            end = LiveEnd::next_file;
+            break;
+        case DEL:
+        case CTRL_H:
+            end = LiveEnd::previous_file;
+            break;
         case 'q':
         case ESCAPE:
-            quit = true;
+            end = LiveEnd::quit;
             break;
         default:
             break;
@@ -147,5 +162,6 @@ int play_live(TRMOD *module) {
     std::printf("\n");
     stop_mod();
     remove_mod();
-    return 0;
+    remove_sound();
+    return end;
 }

@@ -4,8 +4,16 @@
 
 #include "trmod.h"
 
-// Plays `module` once through Allegro's sound until its end or until the listener quits.
-// Allegro's system driver must be installed (a display or a console). Returns the exit status.
-int play_live(TRMOD *module);
+// What ended a song played live.
+enum class LiveEnd { song_end, next_file, previous_file, quit, no_sound };
+
+// The keys, for the line that introduces them.
+extern const char LIVE_KEYS[];
+
+// Plays `module` once through Allegro's sound until its end or a key that leaves it. Allegro's
+// system driver must be installed (a display or a console). The sound is installed for the song
+// and removed after it, so that each song gets a voice per channel; when it cannot be, the reason
+// is reported and the answer is no_sound.
+LiveEnd play_live(TRMOD *module);
 
 #endif
