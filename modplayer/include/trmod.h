@@ -24,13 +24,14 @@
  *   song loses that one tick.
  * - is_mod_playing and is_mod_paused read one flag each, atomically: safe from any thread at any
  *   time, a timer callback of the program's own included.
- * - load_mod, get_mod_info, save_trm, get_trmod_sample, lock_mod, get_mod_volume, and destroy_mod
- *   of a module that is not playing, touch nothing the tick writes: safe while a song plays.
+ * - load_mod, load_mod_with_names, get_mod_info, save_trm, get_trmod_sample, lock_mod,
+ *   get_mod_volume, and destroy_mod of a module that is not playing, touch nothing the tick
+ *   writes: safe while a song plays.
  * - install_mod, trmod_set_backend (trmod_backend.h) and enable_lasttrk_loop, which the tick reads,
  *   are for while no song plays.
  * - Nothing here may be called from inside a tick, that is from a backend's functions: a call from
  *   there acts at once, on state the tick is in the middle of using. (The tick itself restarts a
- *   song with play_mod and goto_mod_track, between its own steps.)
+ *   song, between its own steps.)
  * - of, mi, ci and voice_table change on the timer's thread while a song plays; a program that
  *   reads them then races with the tick. Read them while no song plays, or from a backend's voice
  *   functions, which the player calls inside a tick or with the ticks held.
@@ -285,11 +286,15 @@ void remove_mod(void);
 
 /* Loads a module. The file's content decides the format, in this order: TRM, IT, XM, S3M,
  * 31-sample MOD, then IT, XM and S3M images inside an Unreal package, then, only when enable_m15
- * is -1, the 15-sample MOD. filename is opened with Allegro's pack_fopen, so "file.dat#NAME" names
- * an object of a datafile ("file.dat #NAME", with a blank, works too). Allocates; touches no play
- * state. Returns a module the caller owns (release it with destroy_mod), or null with trmod_error:
+ * is -1, the 15-sample MOD (only a file whose layout is plausible as one). filename is opened with
+ * Allegro's pack_fopen, so "file.dat#NAME" names an object of a datafile ("file.dat #NAME", with a
+ * blank, works too). A gzip, bzip2, xz or zip file is unpacked in memory first (at most 64 MB) and
+ * the first module in it loaded, under the archive's name. Allocates; touches no play state.
+ * Returns a module the caller owns (release it with destroy_mod), or null with trmod_error:
  * - "Unsupported MOD type or unable to open file" when no format matches (an unreadable file
  *   included), "Unable to open %s" with the name when a file found to be TRM does not open again;
+ * - "Damaged archive: ..." (the unpacker's reason) or "Archive too large: more than 64 MB
+ *   unpacked" for an archive;
  * - otherwise the loader's own message, for example "Unable to open %s", "Unsupported number of
  *   channels (%d) in XM file", "XM file has more than 256 samples" or "TRM sample data of an
  *   unknown width". Some keep misspellings that callers match: "Unable to allocate enough memroy
@@ -301,10 +306,10 @@ void remove_mod(void);
 TRMOD *load_mod(const char *filename);
 
 /* Fills *info (type, type_name and title, see TRMOD_INFO) from the file's header without loading
- * the module; the formats are tried as by load_mod. Pass a zeroed record: the title gets no
- * terminator. Returns 1; -1 with trmod_error untouched when info is null; -1 with "Unsupported MOD
- * type or unable to open file" when no format matches, or "Unable to open %s" when the file found
- * does not open again. */
+ * the module; the formats (and archives) are tried as by load_mod. Pass a zeroed record: the title
+ * gets no terminator. Returns 1; -1 with trmod_error untouched when info is null; -1 with
+ * "Unsupported MOD type or unable to open file" when no format matches, "Unable to open %s" when
+ * the file found does not open again, or an archive's message as for load_mod. */
 int get_mod_info(const char *filename, TRMOD_INFO *info);
 
 /* The kinds of name that load_mod_with_names reports. */
@@ -313,7 +318,8 @@ int get_mod_info(const char *filename, TRMOD_INFO *info);
 /* Loads like load_mod, and hands each instrument and sample name that the loader reads to proc, in
  * the file's order: its kind, its number within the kind (from 1) and its bytes as stored, `size`
  * of them, padded as the file pads them and not zero-terminated. The module record keeps no names;
- * TRM files store none. */
+ * TRM files store none. proc runs on the caller's thread, during the load; a load that fails may
+ * have reported some names first. Returns as load_mod does. */
 TRMOD *load_mod_with_names(const char *filename,
                            void (*proc)(void *user, int kind, int number, const char *bytes, int size),
                            void *user);

@@ -16,31 +16,57 @@ namespace {
 // Blocks libarchive reads the file in, and the least that a file's buffer grows by.
 constexpr std::size_t BLOCK = 1 << 16;
 
+// The bytes a file's start is compared with.
+using Start = std::array<unsigned char, 10>;
+
+// "BZh" alone is three letters that a module's title may begin with: a bzip2 stream goes on with
+// its block size, 1 to 9, and the magic number of a block or of the stream's end.
+bool bzip2_goes_on(const Start &start) {
+    static constexpr unsigned char BLOCK_MAGIC[6] = {0x31, 0x41, 0x59, 0x26, 0x53, 0x59};
+    static constexpr unsigned char END_MAGIC[6] = {0x17, 0x72, 0x45, 0x38, 0x50, 0x90};
+    return start[3] >= '1' && start[3] <= '9' &&
+           (std::equal(BLOCK_MAGIC, BLOCK_MAGIC + 6, start.begin() + 4) ||
+            std::equal(END_MAGIC, END_MAGIC + 6, start.begin() + 4));
+}
+
 // How each kind starts, and what libarchive needs to read it: a compressed file holds one stream of
 // bytes (libarchive's "raw" format), a zip holds files.
 struct Signature {
-    std::array<unsigned char, 6> bytes;
-    std::size_t length;
+    Start bytes;
+    std::size_t fixed;              // how many of bytes the file starts with
+    std::size_t needed;             // how many bytes the checks look at
+    bool (*goes_on)(const Start &); // a further check of the start, or null
     int (*filter)(archive *);
     int (*format)(archive *);
 };
 
 const Signature SIGNATURES[] = {
-    {{0x1F, 0x8B}, 2, archive_read_support_filter_gzip, archive_read_support_format_raw},
-    {{'B', 'Z', 'h'}, 3, archive_read_support_filter_bzip2, archive_read_support_format_raw},
-    {{0xFD, '7', 'z', 'X', 'Z', 0x00}, 6, archive_read_support_filter_xz, archive_read_support_format_raw},
-    {{'P', 'K', 3, 4}, 4, archive_read_support_filter_none, archive_read_support_format_zip},
+    {{0x1F, 0x8B}, 2, 2, nullptr, archive_read_support_filter_gzip, archive_read_support_format_raw},
+    {{'B', 'Z', 'h'},
+     3,
+     10,
+     bzip2_goes_on,
+     archive_read_support_filter_bzip2,
+     archive_read_support_format_raw},
+    {{0xFD, '7', 'z', 'X', 'Z', 0x00},
+     6,
+     6,
+     nullptr,
+     archive_read_support_filter_xz,
+     archive_read_support_format_raw},
+    {{'P', 'K', 3, 4}, 4, 4, nullptr, archive_read_support_filter_none, archive_read_support_format_zip},
 };
 
 const Signature *signature_of(const char *filename) {
     std::FILE *f = filename ? std::fopen(filename, "rb") : nullptr;
     if (!f) return nullptr;
-    std::array<unsigned char, 6> start{};
+    Start start{};
     const std::size_t got = std::fread(start.data(), 1, start.size(), f);
     std::fclose(f);
     for (const Signature &s : SIGNATURES) {
-        if (got >= s.length && std::equal(s.bytes.begin(), s.bytes.begin() + s.length, start.begin()))
-            return &s;
+        if (got < s.needed || !std::equal(s.bytes.begin(), s.bytes.begin() + s.fixed, start.begin()))
+            continue;
+        if (!s.goes_on || s.goes_on(start)) return &s;
     }
     return nullptr;
 }

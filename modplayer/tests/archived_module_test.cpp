@@ -120,6 +120,17 @@ TEST(ArchivedModule, ArchivesWithoutAModuleAreNotModules) {
     }
 }
 
+TEST(ArchivedModule, AModuleWhoseTitleStartsLikeAnArchiveIsAModule) {
+    // "BZh" and a block size begin a bzip2 stream; without the block's magic number after them,
+    // they are a title.
+    ModSpec spec = full_header_spec();
+    spec.title = "BZh9 of the stream";
+    TempFile file(spec.bytes());
+    const Module j(load_mod(file.path()));
+    ASSERT_TRUE(j) << trmod_error;
+    EXPECT_STREQ(j->name, "BZh9 of the stream");
+}
+
 // The bound counts every byte unpacked up to and including the module: a module of exactly the
 // bound loads, a byte more is refused, and so is a module after files that used the bound up.
 struct Size {
