@@ -3,6 +3,7 @@
 #include "start_menu.h"
 
 #include "front_end.h"
+#include "waiting.h"
 
 namespace {
 
@@ -49,8 +50,8 @@ void ViewCredits() {
         draw_frame(y);
         y -= pixels_per_frame;
         // One frame every two retraces.
-        vsync();
-        vsync();
+        wait_for_retrace();
+        wait_for_retrace();
         blit(s, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
         // The block is drawn last at -120, then comes in again from just below the screen.
         if (y + block_height < 0) y = SCREEN_H;

@@ -18,9 +18,11 @@ namespace {
 constexpr const char *high_score_file = "tarv25.hsc";
 constexpr const char *screenshot_file = "tarv25.pcx";
 
-// Allegro's input thread calls this: it only raises the flag that every screen's loop tests.
+// Allegro's input thread calls this: it only raises the flag that every screen's loop tests, and
+// ends a screen's rest so that the loop sees it at once.
 void on_close_button() {
     close_requested = true;
+    input_arrived();
 }
 
 // Allegro's keyboard driver crashes without an X display, so start-up makes sure there is one.
@@ -118,6 +120,7 @@ int main(int argc, char **argv) {
     set_close_button_callback(on_close_button);
     install_keyboard();
     install_mouse();
+    wake_on_input();
     install_timer();
     reserve_voices(32, -1);
 

@@ -5,6 +5,10 @@
 
 #include "game.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 namespace {
 
 #ifdef ROCKFALL_BUSY_WAIT
@@ -13,10 +17,66 @@ constexpr bool rests = false;
 constexpr bool rests = true;
 #endif
 
+// Without input a screen still makes a pass this often, for what changes by itself (the close
+// request, anything drawn by the retrace count).
+constexpr auto longest_rest = std::chrono::milliseconds(10);
+
+// Allegro's input thread raises the flag; a waiting screen lowers it.
+std::mutex input_mutex;
+std::condition_variable input_changed;
+bool input_pending = false;
+bool waking_on_input = false;
+
+void on_mouse(int) {
+    input_arrived();
+}
+
+void on_key(int) {
+    input_arrived();
+}
+
+// Allegro's timer thread calls this after each simulated retrace.
+void on_retrace() {
+    input_arrived();
+}
+
 } // namespace
 
+void wake_on_input() {
+    mouse_callback = on_mouse;
+    keyboard_lowlevel_callback = on_key;
+    retrace_proc = on_retrace;
+    waking_on_input = true;
+}
+
+void input_arrived() {
+    {
+        const std::lock_guard<std::mutex> lock(input_mutex);
+        input_pending = true;
+    }
+    input_changed.notify_one();
+}
+
 void rest_between_passes() {
-    if (rests) rest(1);
+    if (!rests) return;
+    if (!waking_on_input) {
+        rest(1);
+        return;
+    }
+    std::unique_lock<std::mutex> lock(input_mutex);
+    input_changed.wait_for(lock, longest_rest, [] { return input_pending; });
+    input_pending = false;
+}
+
+void wait_for_retrace() {
+    if (!rests || !waking_on_input) {
+        vsync();
+        return;
+    }
+    const int seen = retrace_count;
+    std::unique_lock<std::mutex> lock(input_mutex);
+    // Input may wake the wait on the way: it goes on until the retrace.
+    while (retrace_count == seen) input_changed.wait_for(lock, longest_rest);
 }
 
 void wait_for_next_step() {
