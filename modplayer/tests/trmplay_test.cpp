@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -198,6 +200,40 @@ TEST(Trmplay, PlaysLiveThroughAllegrosSoundToTheSongsEnd) {
     const std::string pcm = sound.audio();
     EXPECT_GT(pcm.size(), 44100u) << "at least a quarter of a second of 16-bit stereo";
     EXPECT_NE(pcm.find_first_not_of('\0'), std::string::npos) << "the tone was heard";
+}
+
+TEST(Trmplay, LivePlayIsTheRenderThroughAllegrosMixer) {
+    // Live play mixes on the software voices and streams the result: the sound card gets the
+    // render's frames, after the stream's first buffer, moved by no more than Allegro's mixer
+    // scales a full-volume voice (255/256).
+    TempFile song(short_tone_song());
+    TempDir out;
+    const std::string wav = out.path() + "/tone.wav";
+    ASSERT_EQ(trmplay("--render " + quoted(wav) + " " + quoted(song.path())).status, 0);
+    const std::vector<std::int16_t> rendered = wav_frames(slurp(wav));
+    LiveSound sound;
+    ASSERT_EQ(trmplay_in(sound.prefix(), quoted(song.path())).status, 0);
+    // The ALSA device takes unsigned 16-bit samples.
+    const std::string raw = sound.audio();
+    std::vector<std::int16_t> heard(raw.size() / 2);
+    for (std::size_t k = 0; k < heard.size(); ++k) {
+        const unsigned word =
+            static_cast<unsigned char>(raw[2 * k]) | static_cast<unsigned char>(raw[2 * k + 1]) << 8;
+        heard[k] = static_cast<std::int16_t>(word ^ 0x8000);
+    }
+    ASSERT_GT(rendered.size(), 44100u);
+    std::size_t best = 0;
+    int best_error = 1 << 20;
+    for (std::size_t shift = 0; shift + rendered.size() <= heard.size() && shift <= 2 * 8192; shift += 2) {
+        int error = 0;
+        for (std::size_t k = 0; k < rendered.size() && error < best_error; ++k)
+            error = std::max(error, std::abs(heard[shift + k] - rendered[k]));
+        if (error < best_error) {
+            best_error = error;
+            best = shift;
+        }
+    }
+    EXPECT_LE(best_error, 64) << "at frame " << best / 2;
 }
 
 TEST(Trmplay, PlayWithoutASoundDeviceSaysSo) {

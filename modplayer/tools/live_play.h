@@ -1,4 +1,5 @@
-// trmplay's live play: the song through Allegro's sound, with a status line and keys.
+// trmplay's live play: the song mixed on the software voices, as a render mixes it, and played
+// through an Allegro audio stream, with a status line and keys.
 #ifndef TRMPLAY_LIVE_PLAY_H
 #define TRMPLAY_LIVE_PLAY_H
 
@@ -12,8 +13,7 @@ extern const char LIVE_KEYS[];
 
 // Plays `module` once through Allegro's sound until its end or a key that leaves it. Allegro's
 // system driver must be installed (a display or a console). The sound is installed for the song
-// and removed after it, so that each song gets a voice per channel; when it cannot be, the reason
-// is reported and the answer is no_sound.
+// and removed after it; when it cannot be, the reason is reported and the answer is no_sound.
 LiveEnd play_live(TRMOD *module);
 
 #endif

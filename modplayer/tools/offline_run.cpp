@@ -2,6 +2,7 @@
 
 #include "audio_file_writer.h"
 #include "renderer.h"
+#include "software_song.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -12,38 +13,8 @@
 
 namespace {
 
-constexpr int RATE = 44100;
-
-// Installs the player on the software voices for one run and starts the song once.
-class OfflineSong {
-  public:
-    explicit OfflineSong(TRMOD *module) : renderer_(RATE), module_(module) {
-        // One voice per channel; a module without channels still gets one, so install succeeds.
-        install_mod(std::clamp(module->no_chn, 1, TRMOD_MAX_CHANNELS));
-        play_mod(module, 0);
-    }
-    ~OfflineSong() {
-        // The voices belong to the software mixer: give them back before it goes.
-        remove_mod();
-    }
-    OfflineSong(const OfflineSong &) = delete;
-    OfflineSong &operator=(const OfflineSong &) = delete;
-
-    // One tick; false once the song has ended (the tick that ended it made no sound of its own).
-    bool tick(std::vector<std::int16_t> *out) {
-        renderer_.step(out);
-        return is_mod_playing() == -1;
-    }
-    trmod_render::Renderer &renderer() { return renderer_; }
-    TRMOD *module() const { return module_; }
-
-  private:
-    trmod_render::Renderer renderer_;
-    TRMOD *module_;
-};
-
 long limit_frames(double max_seconds) {
-    return static_cast<long>(std::max(0.0, max_seconds) * RATE);
+    return static_cast<long>(std::max(0.0, max_seconds) * SONG_RATE);
 }
 
 // "rendered: 7.68 seconds, ended: song-end", and ", to: OUT" when `output` is given.
@@ -68,7 +39,7 @@ using TickProc = std::function<bool(const trmod_render::Renderer &)>;
 // `each_tick`.
 SongLength run_song(TRMOD *module, double max_seconds, std::vector<std::int16_t> *audio,
                     const TickProc &each_tick) {
-    OfflineSong song(module);
+    SoftwareSong song(module);
     const long limit = limit_frames(max_seconds);
     long heard = 0;
     while (heard < limit) {
@@ -91,7 +62,7 @@ std::string SongLength::describe() const {
 }
 
 double SongLength::seconds() const {
-    return static_cast<double>(frames) / RATE;
+    return static_cast<double>(frames) / SONG_RATE;
 }
 
 const char *SongLength::ended_by() const {
@@ -100,7 +71,7 @@ const char *SongLength::ended_by() const {
 
 int render_to_file(TRMOD *module, const char *out_path, double max_seconds, bool name_output) {
     trmod_render::AudioFileWriter audio;
-    if (!audio.open(out_path, RATE)) {
+    if (!audio.open(out_path, SONG_RATE)) {
         std::fprintf(stderr, "trmplay: cannot write %s\n", out_path);
         return 1;
     }
