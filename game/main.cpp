@@ -22,7 +22,7 @@ constexpr const char *screenshot_file = "tarv25.pcx";
 // ends a screen's rest so that the loop sees it at once.
 void on_close_button() {
     close_requested = true;
-    input_arrived();
+    wake_waits();
 }
 
 // Allegro's keyboard driver crashes without an X display, so start-up makes sure there is one.

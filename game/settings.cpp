@@ -1,5 +1,6 @@
 // The game's settings, resource handles and small shared utilities.
 #include "game.h"
+#include "waiting.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,7 @@ int Random(int n) {
 
 void game_timer() {
     ++game_time;
+    wake_waits();
 }
 
 void Error(const char *message) {

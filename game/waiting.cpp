@@ -21,23 +21,23 @@ constexpr bool rests = true;
 // request, anything drawn by the retrace count).
 constexpr auto longest_rest = std::chrono::milliseconds(10);
 
-// Allegro's input thread raises the flag; a waiting screen lowers it.
+// Allegro's input and timer threads raise the flag; a waiting loop lowers it.
 std::mutex input_mutex;
 std::condition_variable input_changed;
 bool input_pending = false;
 bool waking_on_input = false;
 
 void on_mouse(int) {
-    input_arrived();
+    wake_waits();
 }
 
 void on_key(int) {
-    input_arrived();
+    wake_waits();
 }
 
 // Allegro's timer thread calls this after each simulated retrace.
 void on_retrace() {
-    input_arrived();
+    wake_waits();
 }
 
 } // namespace
@@ -49,7 +49,7 @@ void wake_on_input() {
     waking_on_input = true;
 }
 
-void input_arrived() {
+void wake_waits() {
     {
         const std::lock_guard<std::mutex> lock(input_mutex);
         input_pending = true;
@@ -80,8 +80,13 @@ void wait_for_retrace() {
 }
 
 void wait_for_next_step() {
-    // game_timer raises the count every 10 ms; resting a millisecond at a time, the loop wakes
-    // within about a millisecond of the tick.
-    if (rests)
+    if (!rests) return;
+    if (!waking_on_input) {
+        // Resting a millisecond at a time, the loop wakes within about a millisecond of the tick.
         while (game_time == 0) rest(1);
+        return;
+    }
+    std::unique_lock<std::mutex> lock(input_mutex);
+    // game_timer wakes the wait as it counts a step; input may wake it on the way.
+    while (game_time == 0) input_changed.wait_for(lock, longest_rest);
 }

@@ -6,8 +6,8 @@
 // installed, and the retrace simulator end a wait for the retrace: the screens then rest up to
 // 10 ms between passes and still answer at once.
 void wake_on_input();
-// Ends a screen's wait now; for other input, such as the window's close button.
-void input_arrived();
+// Ends the wait under way now: the window's close button, a game step fallen due.
+void wake_waits();
 
 // Called at the end of each pass of a polling loop (a screen's buttons, a wait for a key, a held
 // press): rests until input arrives or 10 ms pass (a millisecond before wake_on_input), so that a
@@ -18,5 +18,6 @@ void rest_between_passes();
 void wait_for_retrace();
 
 // Called by the game loop after it has drawn a frame: rests until the timer makes the next step
-// due, instead of drawing the same frame again. Returns at once when a step is already due.
+// due (the timer wakes it), instead of drawing the same frame again. Returns at once when a step
+// is already due.
 void wait_for_next_step();
