@@ -27,11 +27,8 @@ std::condition_variable input_changed;
 bool input_pending = false;
 bool waking_on_input = false;
 
-void on_mouse(int) {
-    wake_waits();
-}
-
-void on_key(int) {
+// Allegro's input thread calls this as the mouse moves or a key goes down or up.
+void on_input(int) {
     wake_waits();
 }
 
@@ -43,8 +40,8 @@ void on_retrace() {
 } // namespace
 
 void wake_on_input() {
-    mouse_callback = on_mouse;
-    keyboard_lowlevel_callback = on_key;
+    mouse_callback = on_input;
+    keyboard_lowlevel_callback = on_input;
     retrace_proc = on_retrace;
     waking_on_input = true;
 }

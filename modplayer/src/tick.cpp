@@ -18,6 +18,15 @@ void arm_timer() {
     trmod_backend->install_timer(mod_interrupt, bpm_timer_count(mi.bpm));
 }
 
+// Starts the playing song again from its beginning, as play_mod would, between this tick's steps.
+// Stopping forgets the song: it is taken first.
+void restart_song(int loop) {
+    TRMOD *const song = of;
+    stop_song();
+    reset_song_state(song, loop);
+    arm_timer();
+}
+
 // Channels that have a pattern column and a voice.
 int playable_channels() {
     return std::min({of->no_chn, mi.max_chn, TRMOD_MAX_CHANNELS});
@@ -56,11 +65,7 @@ bool serve_track_request() {
         trmod_backend->stop(voice_table[c]);
     }
     if (mi.trk != 0) return false;
-    // Stopping forgets the song: it is taken first.
-    TRMOD *const song = of;
-    stop_song();
-    reset_song_state(song, mi.loop);
-    arm_timer();
+    restart_song(mi.loop);
     return true;
 }
 
@@ -97,11 +102,8 @@ bool song_ended() {
         set_play_flag(mi.is_playing, 0);
         return true;
     }
-    TRMOD *const song = of;
-    stop_song();
-    reset_song_state(song, -1);
-    arm_timer();
-    go_to_track(song->restart_pos);
+    restart_song(-1);
+    go_to_track(of->restart_pos);
     return true;
 }
 

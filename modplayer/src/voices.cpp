@@ -17,13 +17,8 @@ bool setup_fake_sample() {
         trmod_set_error("Unable to setup initialization sample");
         return false;
     }
-    set_sample_fields(*fake_sample);
-    fake_sample->len = 0;
-    fake_sample->loop_start = 0;
-    fake_sample->loop_end = 0;
     // A zero-length block that is still a real address.
-    fake_sample->data = trmod_calloc(1);
-    if (!fake_sample->data) {
+    if (!make_empty_sample(*fake_sample)) {
         trmod_set_error("TRMOD : Not enough memory to setup initialization sample");
         std::free(fake_sample);
         fake_sample = nullptr;
