@@ -1,0 +1,20 @@
+// The pieces of an IT file that the reader puts together, each read from where its parapointer points.
+#ifndef TRMOD_IT_PARTS_H
+#define TRMOD_IT_PARTS_H
+
+#include "it_file.h"
+#include "module_reader.h"
+
+#include <string>
+
+// A text field: up to its first zero byte, at most size bytes.
+std::string it_text(const unsigned char *p, int size);
+
+// The instrument record at the reader's position, in the format that cmwt names.
+void read_it_instrument(ModuleReader &in, int compatible_with, ItInstrument &ins);
+// The sample header at the reader's position, then its data; budget is what the data may still use.
+void read_it_sample(ModuleReader &in, ItSample &s, long long &budget);
+// The packed pattern at the reader's position.
+void read_it_pattern(ModuleReader &in, ItPattern &p);
+
+#endif
