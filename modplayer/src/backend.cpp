@@ -20,3 +20,9 @@ const TRMOD_BACKEND *trmod_backend = &trmod_allegro_backend;
 void trmod_set_backend(const TRMOD_BACKEND *backend) {
     trmod_backend = backend ? backend : &trmod_allegro_backend;
 }
+
+const TRMOD_BACKEND_FILTER *trmod_backend_filter = nullptr;
+
+void trmod_set_backend_filter(const TRMOD_BACKEND_FILTER *filter) {
+    trmod_backend_filter = filter;
+}
