@@ -10,7 +10,7 @@
  *
  * Failures return -1 or a null pointer and leave the reason in trmod_error, formatted like printf
  * and cut to fit its 80 bytes (a long file name is cut off). A call that succeeds leaves
- * trmod_error as it was. The player prints nothing, but for load_mod of an IT file. The messages
+ * trmod_error as it was. The player prints nothing. The messages
  * keep their wording and spelling, odd ones and misspelt ones included: callers match them, so
  * they are quoted below exactly as the player writes them.
  *
@@ -109,7 +109,11 @@ typedef struct INSTRUMENT_INFO {
 /* flag bits of a module */
 #define TRMOD_FLAG_XM 1     /* XM-style: note numbers, instruments, envelopes */
 #define TRMOD_FLAG_AMIGA 2  /* with TRMOD_FLAG_XM: the XM Amiga frequency table */
-#define TRMOD_FLAG_LINEAR 4 /* with TRMOD_FLAG_XM: the XM linear frequency table */
+#define TRMOD_FLAG_LINEAR 4 /* with TRMOD_FLAG_XM: the XM linear frequency table; with TRMOD_FLAG_IT: linear slides */
+/* An Impulse Tracker module. The player keeps its cells, instruments and envelopes to itself: its
+ * patterns have no_pos rows and no cells (ni null), ii is null while no_instrument counts them, and
+ * si's fields are informative. */
+#define TRMOD_FLAG_IT 8
 
 /* A loaded module. It owns every array it points to and every sample's data; destroy_mod releases
  * them all. The player only reads it while it plays. */
@@ -300,9 +304,8 @@ void remove_mod(void);
  *   unknown width". Some keep misspellings that callers match: "Unable to allocate enough memroy
  *   for NOTE_INFO" and "Unble to allocate enough memory for sample data" (XM), "Unable to allcate
  *   enough memory for sample data" (TRM).
- * IT files are recognised, not played: their load prints the song title and a line break on
- * standard output, the one thing the player ever prints, and fails with "IT support is not
- * completed yet. Wait a few more versions". */
+ * An IT file fails with "IT file ..." messages when its header is not whole; a damaged part after
+ * the header is read as far as the file holds it. The player prints nothing. */
 TRMOD *load_mod(const char *filename);
 
 /* Fills *info (type, type_name and title, see TRMOD_INFO) from the file's header without loading

@@ -1,5 +1,7 @@
 #include "module_record.h"
 
+#include "it_song.h"
+
 #include <cstdlib>
 
 namespace {
@@ -24,6 +26,7 @@ int get_mod_no_pat(const int *table, int count) {
 
 void free_module(TRMOD *j) {
     if (!j) return;
+    release_it_song(j);
     std::free(j->si);
     std::free(j->ii);
     if (j->pi) {

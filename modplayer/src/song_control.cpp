@@ -1,6 +1,7 @@
 #include "song_control.h"
 
 #include "engine.h"
+#include "it_engine.h"
 #include "tick_hold.h"
 #include "trmod_backend.h"
 
@@ -79,7 +80,20 @@ void reset_song_state(TRMOD *j, int loop) {
     mi.forbid = 0;
     set_play_flag(mi.is_playing, -1);
     mi.loop = loop != 0 ? -1 : 0;
+    it_reset(it_song_of(j));
     of = j;
+}
+
+void arm_tick_timer() {
+    trmod_backend->install_timer(mod_interrupt, bpm_timer_count(mi.bpm));
+}
+
+void restart_playing_song(int loop) {
+    // Stopping forgets the song: it is taken first.
+    TRMOD *const song = of;
+    stop_song();
+    reset_song_state(song, loop);
+    arm_tick_timer();
 }
 
 void stop_song() {
@@ -88,6 +102,7 @@ void stop_song() {
     set_play_flag(mi.is_playing, 0);
     mi.trk = 0;
     silence_channels();
+    it_reset(nullptr);
     of = nullptr;
     set_forbid(0);
 }

@@ -16,6 +16,10 @@ TRMOD *settled_playing_module();
 // Sets every channel and the play state to the start of j; the caller holds the ticks (or is the
 // tick) and has stopped the song that played.
 void reset_song_state(TRMOD *j, int loop);
+// The tick timer at the song's BPM: the tempo effects and a song restart change its rate.
+void arm_tick_timer();
+// Starts the playing song again from its beginning, as play_mod would, from inside a tick.
+void restart_playing_song(int loop);
 // Silences the channels and forgets the song; nothing when none plays.
 void stop_song();
 // Asks the tick routine to go to an order position on its next tick; negative means the first.

@@ -3,6 +3,8 @@
 // and hands every channel's state to its voice.
 #include "engine.h"
 
+#include "it_engine.h"
+
 #include "effect_codes.h"
 #include "song_control.h"
 #include "tick_hold.h"
@@ -12,20 +14,6 @@
 #include <atomic>
 
 namespace {
-
-// The timer at the song's BPM: the tempo effects and a song restart change its rate.
-void arm_timer() {
-    trmod_backend->install_timer(mod_interrupt, bpm_timer_count(mi.bpm));
-}
-
-// Starts the playing song again from its beginning, as play_mod would, between this tick's steps.
-// Stopping forgets the song: it is taken first.
-void restart_song(int loop) {
-    TRMOD *const song = of;
-    stop_song();
-    reset_song_state(song, loop);
-    arm_timer();
-}
 
 // Channels that have a pattern column and a voice.
 int playable_channels() {
@@ -65,7 +53,7 @@ bool serve_track_request() {
         trmod_backend->stop(voice_table[c]);
     }
     if (mi.trk != 0) return false;
-    restart_song(mi.loop);
+    restart_playing_song(mi.loop);
     return true;
 }
 
@@ -102,7 +90,7 @@ bool song_ended() {
         set_play_flag(mi.is_playing, 0);
         return true;
     }
-    restart_song(-1);
+    restart_playing_song(-1);
     go_to_track(of->restart_pos);
     return true;
 }
@@ -121,14 +109,14 @@ void global_pass() {
             do_pattern_break(cell.extra);
             break;
         case fx::PRO_SPEED:
-            if (do_pro_tempo_bpm(cell.extra)) arm_timer();
+            if (do_pro_tempo_bpm(cell.extra)) arm_tick_timer();
             break;
         case fx::S3M_SPEED:
             do_s3m_set_tempo(cell.extra);
             break;
         case fx::S3M_TEMPO:
             do_s3m_set_bpm(cell.extra);
-            arm_timer();
+            arm_tick_timer();
             break;
         case fx::SET_GLOBAL_VOLUME:
             do_global_volume(cell.extra);
@@ -395,6 +383,10 @@ void mod_interrupt(void) {
     const TickUnderWay running;
     // A hold seen released makes whatever the caller wrote under it visible here.
     if (TickUnderWay::held() || !of || mi.forbid == -1 || mi.pause == -1) return;
+    if (it.song) {
+        it_interrupt();
+        return;
+    }
 
     if (mi.skip_pos != 0 && serve_track_request()) return;
     ++mi.tick;

@@ -1,0 +1,518 @@
+// IT effects: the volume column and the effect column A-Z, with the memories Impulse Tracker keeps
+// for each channel.
+#include "it_effects_codes.h"
+#include "it_engine.h"
+
+#include "song_control.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Slides in 1/768 octave (linear) or in the period units of a C-5 at 1712 (amiga).
+constexpr long long AMIGA_CLOCK = 1712LL * 8363;
+constexpr int PORTA_SPEEDS[10] = {0, 1, 4, 8, 16, 32, 64, 96, 128, 255}; // the volume column's g
+constexpr int MIN_TEMPO = 32, MAX_TEMPO = 255;
+
+bool old_effects() {
+    return it.song->module.flags & IT_OLD_EFFECTS;
+}
+
+bool shared_porta_memory() {
+    return !(it.song->module.flags & IT_COMPATIBLE_GXX);
+}
+
+// The parameter, or the memory when it is 0; a non-zero parameter becomes the memory.
+int remember(int &memory, int p) {
+    if (p != 0) memory = p;
+    return memory;
+}
+
+// Dxy-style slides: fine ones act on the first tick, the others on each later tick.
+int fine_slide(int p) {
+    if ((p & 0x0F) == 0x0F && (p & 0xF0) != 0) return p >> 4;
+    if ((p & 0xF0) == 0xF0 && (p & 0x0F) != 0) return -(p & 0x0F);
+    return 0;
+}
+
+int tick_slide(int p) {
+    if ((p & 0x0F) == 0) return p >> 4;
+    if ((p & 0xF0) == 0) return -(p & 0x0F);
+    return 0;
+}
+
+bool is_fine(int p) {
+    return ((p & 0x0F) == 0x0F && (p & 0xF0) != 0) || ((p & 0xF0) == 0xF0 && (p & 0x0F) != 0);
+}
+
+void slide_value(int &value, int by, int top) {
+    value = std::clamp(value + by, 0, top);
+}
+
+ItVoice *voice_of(ItChannel &c) {
+    return c.voice >= 0 && it.voices[c.voice].active ? &it.voices[c.voice] : nullptr;
+}
+
+void slide_pitch(ItChannel &c, int units) {
+    c.frequency = it_slide_frequency(c.frequency, units);
+}
+
+void porta_step(ItChannel &c) {
+    if (c.frequency <= 0 || c.porta_target <= 0 || c.porta_speed == 0) return;
+    const int units = c.porta_speed * 4;
+    if (c.frequency < c.porta_target) {
+        c.frequency = std::min(it_slide_frequency(c.frequency, units), c.porta_target);
+    } else if (c.frequency > c.porta_target) {
+        c.frequency = std::max(it_slide_frequency(c.frequency, -units), c.porta_target);
+    }
+}
+
+int &porta_memory(ItChannel &c) {
+    return shared_porta_memory() ? c.pitch_slide : c.porta_speed;
+}
+
+void set_porta(ItChannel &c, int speed) {
+    c.porta_speed = remember(porta_memory(c), speed);
+    c.porta_on = true;
+}
+
+void vibrato_step(ItChannel &c, bool first_tick) {
+    const bool advance = !(first_tick && old_effects());
+    c.vibrato_delta = it_waveform(c.vibrato_type, c.vibrato_pos) * c.vibrato_depth / (old_effects() ? 64 : 128);
+    if (advance) c.vibrato_pos = (c.vibrato_pos + c.vibrato_speed * 4) & 0xFF;
+}
+
+void tremolo_step(ItChannel &c) {
+    c.tremolo_delta = it_waveform(c.tremolo_type, c.tremolo_pos) * c.tremolo_depth / 128;
+    c.tremolo_pos = (c.tremolo_pos + c.tremolo_speed * 4) & 0xFF;
+}
+
+void panbrello_step(ItChannel &c) {
+    c.panbrello_delta = it_waveform(c.panbrello_type, c.panbrello_pos) * c.panbrello_depth / 64;
+    c.panbrello_pos = (c.panbrello_pos + c.panbrello_speed) & 0xFF;
+}
+
+void retrigger(ItChannel &c) {
+    const int p = c.retrig;
+    const int interval = std::max(p & 0x0F, 1);
+    if (++c.retrig_count < interval) return;
+    c.retrig_count = 0;
+    static const int ADD[16] = {0, -1, -2, -4, -8, -16, 0, 0, 0, 1, 2, 4, 8, 16, 0, 0};
+    switch (p >> 4) {
+    case 6:
+        c.volume = c.volume * 2 / 3;
+        break;
+    case 7:
+        c.volume /= 2;
+        break;
+    case 14:
+        c.volume = c.volume * 3 / 2;
+        break;
+    case 15:
+        c.volume *= 2;
+        break;
+    default:
+        c.volume += ADD[p >> 4];
+        break;
+    }
+    c.volume = std::clamp(c.volume, 0, 64);
+    if (ItVoice *v = voice_of(c)) {
+        v->kick = true;
+        v->offset = 0;
+    }
+}
+
+void tremor_step(ItChannel &c) {
+    const int extra = old_effects() ? 1 : 0;
+    const int on = std::max(c.tremor >> 4, 1 - extra) + extra;
+    const int off = std::max(c.tremor & 0x0F, 1 - extra) + extra;
+    c.tremor_off = c.tremor_count >= on;
+    c.tremor_count = (c.tremor_count + 1) % (on + off);
+}
+
+void arpeggio_step(ItChannel &c) {
+    const int step = mi.tick % 3;
+    c.arpeggio_step = step == 0 ? 0 : step == 1 ? c.arpeggio >> 4 : c.arpeggio & 0x0F;
+}
+
+void set_tempo(int bpm) {
+    mi.bpm = std::clamp(bpm, MIN_TEMPO, MAX_TEMPO);
+    arm_tick_timer();
+}
+
+// Z: the filter macros that Impulse Tracker sets up unless a song brings its own: Z00-Z7F send the
+// parameter to the macro SFx chose (0 cutoff, 1 resonance); Z80-Z8F set the resonance in steps of 8.
+void run_macro(ItChannel &c, int p) {
+    if (p < 0x80) {
+        if (c.macro == 0) c.cutoff = p;
+        if (c.macro == 1) c.resonance = p;
+    } else if (p < 0x90) {
+        c.resonance = (p & 0x0F) * 8;
+    }
+    if (ItVoice *v = voice_of(c)) {
+        v->cutoff = c.cutoff;
+        v->resonance = c.resonance;
+    }
+}
+
+void special(int ch, int p) {
+    ItChannel &c = it.channels[ch];
+    const int x = p & 0x0F;
+    ItVoice *v = voice_of(c);
+    switch (p >> 4) {
+    case it_fx::S_VIBRATO_WAVE:
+        c.vibrato_type = x & 3;
+        break;
+    case it_fx::S_TREMOLO_WAVE:
+        c.tremolo_type = x & 3;
+        break;
+    case it_fx::S_PANBRELLO_WAVE:
+        c.panbrello_type = x & 3;
+        break;
+    case it_fx::S_FINE_PATTERN_DELAY:
+        it.extra_ticks += x;
+        break;
+    case it_fx::S_INSTRUMENT_CONTROL:
+        if (x <= 2) {
+            it_past_notes(ch, x);
+        } else if (x <= 6) {
+            if (v) v->nna = x - 3;
+        } else if (v && x <= 12) {
+            ItEnvelopeRun *runs[3] = {&v->vol_env, &v->pan_env, &v->pitch_env};
+            runs[(x - 7) / 2]->on = (x - 7) % 2 == 1;
+        }
+        break;
+    case it_fx::S_SET_PAN:
+        c.pan = (x * 64 + 7) / 15;
+        c.surround = false;
+        break;
+    case it_fx::S_SURROUND:
+        if (x == 1) c.surround = true;
+        break;
+    case it_fx::S_HIGH_OFFSET:
+        c.offset_high = x;
+        break;
+    case it_fx::S_PATTERN_LOOP:
+        if (x == 0) {
+            c.loop_row = mi.pos;
+        } else if (c.loop_count == 0) {
+            c.loop_count = x;
+            it.break_pending = true;
+            it.jump_track = mi.trk;
+            it.break_row = c.loop_row;
+        } else if (--c.loop_count > 0) {
+            it.break_pending = true;
+            it.jump_track = mi.trk;
+            it.break_row = c.loop_row;
+        } else {
+            c.loop_row = mi.pos + 1;
+        }
+        break;
+    case it_fx::S_NOTE_CUT:
+        c.note_cut_tick = std::max(x, 1);
+        break;
+    case it_fx::S_PATTERN_DELAY:
+        if (!it.repeating && it.row_repeats == 0) it.row_repeats = x;
+        break;
+    case it_fx::S_SET_MACRO:
+        c.macro = x;
+        break;
+    default:
+        break;
+    }
+}
+
+void volume_column_first_tick(ItChannel &c, int vol) {
+    c.volume_command = -1;
+    if (vol <= 64) {
+        c.volume = vol;
+    } else if (vol <= 84) {
+        const int x = remember(c.vol_column_slide, (vol - 65) % 10);
+        slide_value(c.volume, vol <= 74 ? x : -x, 64);
+    } else if (vol <= 124) {
+        c.volume_command = vol;
+        if (vol <= 104) remember(c.vol_column_slide, (vol - 85) % 10);
+        else remember(c.pitch_slide, ((vol - 105) % 10) * 4);
+    } else if (vol >= 128 && vol <= 192) {
+        c.pan = vol - 128;
+        c.surround = false;
+    } else if (vol >= 193 && vol <= 202) {
+        set_porta(c, PORTA_SPEEDS[vol - 193]);
+    } else if (vol >= 203 && vol <= 212) {
+        if (vol > 203) c.vibrato_depth = (vol - 203) * 4;
+        c.vibrato_on = true;
+    }
+}
+
+void volume_column_later_tick(ItChannel &c) {
+    const int vol = c.volume_command;
+    if (vol < 85) return;
+    if (vol <= 94) {
+        slide_value(c.volume, c.vol_column_slide, 64);
+    } else if (vol <= 104) {
+        slide_value(c.volume, -c.vol_column_slide, 64);
+    } else if (vol <= 114) {
+        slide_pitch(c, -c.pitch_slide * 4);
+    } else {
+        slide_pitch(c, c.pitch_slide * 4);
+    }
+}
+
+void set_volume_slide(ItChannel &c, int p) {
+    p = remember(c.vol_slide, p);
+    if (is_fine(p)) slide_value(c.volume, fine_slide(p), 64);
+}
+
+void effect_first_tick(int ch, int effect, int p) {
+    ItChannel &c = it.channels[ch];
+    switch (effect) {
+    case it_fx::SET_SPEED:
+        if (p != 0) mi.tempo = p;
+        break;
+    case it_fx::JUMP:
+        it.break_pending = true;
+        it.jump_track = p < static_cast<int>(it.song->track_of_order.size()) ? it.song->track_of_order[p] : of->no_trk;
+        it.break_row = 0;
+        break;
+    case it_fx::BREAK:
+        it.break_pending = true;
+        it.break_row = p;
+        break;
+    case it_fx::VOLUME_SLIDE:
+        set_volume_slide(c, p);
+        break;
+    case it_fx::PITCH_DOWN:
+    case it_fx::PITCH_UP: {
+        p = remember(c.pitch_slide, p);
+        const int sign = effect == it_fx::PITCH_UP ? 1 : -1;
+        if (p >= 0xF0) slide_pitch(c, sign * (p & 0x0F) * 4);
+        else if (p >= 0xE0) slide_pitch(c, sign * (p & 0x0F));
+        break;
+    }
+    case it_fx::PORTA:
+        set_porta(c, p);
+        break;
+    case it_fx::VIBRATO:
+    case it_fx::FINE_VIBRATO:
+        if (p >> 4) c.vibrato_speed = p >> 4;
+        if (p & 0x0F) c.vibrato_depth = (p & 0x0F) * (effect == it_fx::VIBRATO ? 4 : 1);
+        c.vibrato_on = true;
+        break;
+    case it_fx::TREMOR:
+        remember(c.tremor, p);
+        break;
+    case it_fx::ARPEGGIO:
+        remember(c.arpeggio, p);
+        break;
+    case it_fx::VIBRATO_VOLUME_SLIDE:
+        c.vibrato_on = true;
+        set_volume_slide(c, p);
+        break;
+    case it_fx::PORTA_VOLUME_SLIDE:
+        set_porta(c, 0);
+        set_volume_slide(c, p);
+        break;
+    case it_fx::CHANNEL_VOLUME:
+        if (p <= 64) c.channel_volume = p;
+        break;
+    case it_fx::CHANNEL_VOLUME_SLIDE:
+        p = remember(c.channel_vol_slide, p);
+        if (is_fine(p)) slide_value(c.channel_volume, fine_slide(p), 64);
+        break;
+    case it_fx::OFFSET:
+        remember(c.offset, p);
+        break;
+    case it_fx::PAN_SLIDE:
+        p = remember(c.pan_slide, p);
+        if (is_fine(p)) slide_value(c.pan, -fine_slide(p), 64);
+        break;
+    case it_fx::RETRIGGER:
+        if (p & 0xF0) c.retrig = (c.retrig & 0x0F) | (p & 0xF0);
+        if (p & 0x0F) c.retrig = (c.retrig & 0xF0) | (p & 0x0F);
+        break;
+    case it_fx::TREMOLO:
+        if (p >> 4) c.tremolo_speed = p >> 4;
+        if (p & 0x0F) c.tremolo_depth = (p & 0x0F) * 4;
+        c.tremolo_on = true;
+        break;
+    case it_fx::SPECIAL:
+        special(ch, remember(c.special, p));
+        break;
+    case it_fx::TEMPO:
+        p = remember(c.tempo_slide, p);
+        if (p >= 0x20) set_tempo(p);
+        break;
+    case it_fx::GLOBAL_VOLUME:
+        if (p <= 128) it.global_volume = p;
+        break;
+    case it_fx::GLOBAL_VOLUME_SLIDE:
+        p = remember(c.global_vol_slide, p);
+        if (is_fine(p)) slide_value(it.global_volume, fine_slide(p), 128);
+        break;
+    case it_fx::SET_PAN:
+        c.pan = std::min((p + 2) / 4, 64);
+        c.surround = false;
+        break;
+    case it_fx::PANBRELLO:
+        if (p >> 4) c.panbrello_speed = p >> 4;
+        if (p & 0x0F) c.panbrello_depth = p & 0x0F;
+        c.panbrello_on = true;
+        break;
+    case it_fx::MACRO:
+        run_macro(c, p);
+        break;
+    default:
+        break;
+    }
+}
+
+void effect_later_tick(int ch) {
+    ItChannel &c = it.channels[ch];
+    switch (c.effect) {
+    case it_fx::VOLUME_SLIDE:
+    case it_fx::VIBRATO_VOLUME_SLIDE:
+    case it_fx::PORTA_VOLUME_SLIDE:
+        if (!is_fine(c.vol_slide)) slide_value(c.volume, tick_slide(c.vol_slide), 64);
+        break;
+    case it_fx::PITCH_DOWN:
+    case it_fx::PITCH_UP:
+        if (c.pitch_slide < 0xE0) slide_pitch(c, (c.effect == it_fx::PITCH_UP ? 4 : -4) * c.pitch_slide);
+        break;
+    case it_fx::CHANNEL_VOLUME_SLIDE:
+        if (!is_fine(c.channel_vol_slide)) slide_value(c.channel_volume, tick_slide(c.channel_vol_slide), 64);
+        break;
+    case it_fx::PAN_SLIDE:
+        if (!is_fine(c.pan_slide)) slide_value(c.pan, -tick_slide(c.pan_slide), 64);
+        break;
+    case it_fx::RETRIGGER:
+        retrigger(c);
+        break;
+    case it_fx::TEMPO:
+        if (c.tempo_slide < 0x10) set_tempo(mi.bpm - c.tempo_slide);
+        else if (c.tempo_slide < 0x20) set_tempo(mi.bpm + (c.tempo_slide & 0x0F));
+        break;
+    case it_fx::GLOBAL_VOLUME_SLIDE:
+        if (!is_fine(c.global_vol_slide)) slide_value(it.global_volume, tick_slide(c.global_vol_slide), 128);
+        break;
+    default:
+        break;
+    }
+}
+
+// The effects that run on every tick, the first included.
+void every_tick(ItChannel &c, bool first_tick) {
+    if (c.vibrato_on) vibrato_step(c, first_tick);
+    if (c.tremolo_on) tremolo_step(c);
+    if (c.panbrello_on) panbrello_step(c);
+    if (c.effect == it_fx::TREMOR) tremor_step(c);
+    if (c.effect == it_fx::ARPEGGIO) arpeggio_step(c);
+}
+
+void clear_row(ItChannel &c) {
+    c.vibrato_on = c.tremolo_on = c.panbrello_on = c.porta_on = c.tremor_off = false;
+    c.vibrato_delta = c.tremolo_delta = c.panbrello_delta = c.arpeggio_step = 0;
+    c.note_cut_tick = c.note_delay_tick = -1;
+    c.volume_command = -1;
+    c.effect = c.param = 0;
+}
+
+void read_cell(int ch, const ItCell &cell) {
+    ItChannel &c = it.channels[ch];
+    if (!it.repeating) it_read_note(ch, cell);
+    if (cell.fields & IT_CELL_VOLUME) volume_column_first_tick(c, cell.volume);
+    if (c.effect != 0) effect_first_tick(ch, c.effect, c.param);
+    if (c.effect == it_fx::OFFSET && (cell.fields & IT_CELL_NOTE) && cell.note <= IT_NOTE_LAST) {
+        if (ItVoice *v = voice_of(c); v && v->kick) {
+            const long long at = c.offset * 256LL + c.offset_high * 65536LL;
+            const ItSample &s = it.song->module.samples[v->sample];
+            if (at < static_cast<long long>(s.frames)) {
+                v->offset = static_cast<int>(at);
+            } else if (old_effects()) {
+                v->offset = static_cast<int>(s.frames);
+            }
+        }
+    }
+}
+
+} // namespace
+
+// IT's sine: 64 x sin(2 pi n / 256), rounded.
+const signed char it_sine[256] = {
+    0,   2,   3,   5,   6,   8,   9,   11,  12,  14,  16,  17,  19,  20,  22,  23,  24,  26,  27,  29,  30,
+    32,  33,  34,  36,  37,  38,  39,  41,  42,  43,  44,  45,  46,  47,  48,  49,  50,  51,  52,  53,  54,
+    55,  56,  56,  57,  58,  59,  59,  60,  60,  61,  61,  62,  62,  62,  63,  63,  63,  64,  64,  64,  64,
+    64,  64,  64,  64,  64,  64,  64,  63,  63,  63,  62,  62,  62,  61,  61,  60,  60,  59,  59,  58,  57,
+    56,  56,  55,  54,  53,  52,  51,  50,  49,  48,  47,  46,  45,  44,  43,  42,  41,  39,  38,  37,  36,
+    34,  33,  32,  30,  29,  27,  26,  24,  23,  22,  20,  19,  17,  16,  14,  12,  11,  9,   8,   6,   5,
+    3,   2,   0,   -2,  -3,  -5,  -6,  -8,  -9,  -11, -12, -14, -16, -17, -19, -20, -22, -23, -24, -26, -27,
+    -29, -30, -32, -33, -34, -36, -37, -38, -39, -41, -42, -43, -44, -45, -46, -47, -48, -49, -50, -51, -52,
+    -53, -54, -55, -56, -56, -57, -58, -59, -59, -60, -60, -61, -61, -62, -62, -62, -63, -63, -63, -64, -64,
+    -64, -64, -64, -64, -64, -64, -64, -64, -64, -63, -63, -63, -62, -62, -62, -61, -61, -60, -60, -59, -59,
+    -58, -57, -56, -56, -55, -54, -53, -52, -51, -50, -49, -48, -47, -46, -45, -44, -43, -42, -41, -39, -38,
+    -37, -36, -34, -33, -32, -30, -29, -27, -26, -24, -23, -22, -20, -19, -17, -16, -14, -12, -11, -9,  -8,
+    -6,  -5,  -3,  -2,
+};
+
+int it_waveform(int type, int pos) {
+    pos &= 0xFF;
+    switch (type) {
+    case 1: // ramp down
+        return 64 - (pos + 1) / 2;
+    case 2: // square
+        return pos < 128 ? 64 : 0;
+    case 3: // random
+        return it_random(64);
+    default:
+        return it_sine[pos];
+    }
+}
+
+int it_slide_frequency(int frequency, int units) {
+    if (frequency <= 0 || units == 0) return frequency;
+    double f;
+    if (it.song->module.flags & IT_LINEAR_SLIDES) {
+        f = frequency * std::exp2(units / 768.0);
+    } else {
+        const double period = static_cast<double>(AMIGA_CLOCK) / frequency - units;
+        if (period <= 1) return frequency;
+        f = static_cast<double>(AMIGA_CLOCK) / period;
+    }
+    return static_cast<int>(std::lround(std::clamp(f, 1.0, 1e9)));
+}
+
+void it_first_tick_effects(int ch, const ItCell &cell) {
+    ItChannel &c = it.channels[ch];
+    clear_row(c);
+    if (cell.fields & IT_CELL_EFFECT) {
+        c.effect = cell.effect;
+        c.param = cell.param;
+    }
+    if (c.effect == it_fx::SPECIAL && (remember(c.special, c.param) >> 4) == it_fx::S_NOTE_DELAY) {
+        c.note_delay_tick = std::max(c.special & 0x0F, 1);
+        c.pending = cell; // the cell waits for its tick
+        return;
+    }
+    read_cell(ch, cell);
+    every_tick(c, true);
+}
+
+void it_later_tick_effects(int ch) {
+    ItChannel &c = it.channels[ch];
+    if (c.note_delay_tick == mi.tick) {
+        c.note_delay_tick = -1;
+        const ItCell cell = c.pending;
+        if (!it.repeating) it_read_note(ch, cell);
+        if (cell.fields & IT_CELL_VOLUME) volume_column_first_tick(c, cell.volume);
+        return;
+    }
+    if (c.note_delay_tick > mi.tick) return;
+    if (c.porta_on) porta_step(c);
+    volume_column_later_tick(c);
+    effect_later_tick(ch);
+    every_tick(c, false);
+    if (c.note_cut_tick == mi.tick) {
+        c.volume = 0;
+        if (ItVoice *v = voice_of(c)) it_note_cut(*v);
+    }
+}
