@@ -89,6 +89,14 @@ int render_to_file(TRMOD *module, const char *out_path, double max_seconds, bool
     return 0;
 }
 
+SongLength render_to_memory(TRMOD *module, double max_seconds, std::vector<std::int16_t> &audio) {
+    std::vector<std::int16_t> block;
+    return run_song(module, max_seconds, &block, [&](const trmod_render::Renderer &) {
+        audio.insert(audio.end(), block.begin(), block.end());
+        return true;
+    });
+}
+
 int trace_ticks(TRMOD *module, double max_seconds) {
     std::string line;
     const SongLength length = run_song(module, max_seconds, nullptr, [&](const trmod_render::Renderer &r) {

@@ -5,7 +5,9 @@
 
 #include "trmod.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // How much audio a run made, and whether the song ended or the limit stopped it.
 struct SongLength {
@@ -20,6 +22,10 @@ struct SongLength {
 // WAV on standard output ("-"); prints the summary line, naming the output at its end when
 // `name_output` is set. Returns the exit status.
 int render_to_file(TRMOD *module, const char *out_path, double max_seconds, bool name_output);
+
+// The same run kept in memory: the interleaved stereo frames that render_to_file would write are
+// appended to `audio`.
+SongLength render_to_memory(TRMOD *module, double max_seconds, std::vector<std::int16_t> &audio);
 
 // Prints one line per tick: order, row, tick, speed and BPM, then for each channel the sample,
 // volume, pan and frequency last handed to its voice. Returns the exit status.
