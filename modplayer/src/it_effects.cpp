@@ -79,7 +79,8 @@ void set_porta(ItChannel &c, int speed) {
 
 void vibrato_step(ItChannel &c, bool first_tick) {
     const bool advance = !(first_tick && old_effects());
-    c.vibrato_delta = it_waveform(c.vibrato_type, c.vibrato_pos) * c.vibrato_depth / (old_effects() ? 64 : 128);
+    c.vibrato_delta =
+        it_waveform(c.vibrato_type, c.vibrato_pos) * c.vibrato_depth / (old_effects() ? 64 : 128);
     if (advance) c.vibrato_pos = (c.vibrato_pos + c.vibrato_speed * 4) & 0xFF;
 }
 
@@ -212,8 +213,11 @@ void special(int ch, int p) {
     case it_fx::S_NOTE_CUT:
         c.note_cut_tick = std::max(x, 1);
         break;
-    case it_fx::S_PATTERN_DELAY:
-        if (!it.repeating && it.row_repeats == 0) it.row_repeats = x;
+    case it_fx::S_PATTERN_DELAY: // the first on a row counts, SE0 too
+        if (!it.repeating && !it.row_delay_set) {
+            it.row_delay_set = true;
+            it.row_repeats = x;
+        }
         break;
     case it_fx::S_SET_MACRO:
         c.macro = x;
@@ -232,8 +236,10 @@ void volume_column_first_tick(ItChannel &c, int vol) {
         slide_value(c.volume, vol <= 74 ? x : -x, 64);
     } else if (vol <= 124) {
         c.volume_command = vol;
-        if (vol <= 104) remember(c.vol_column_slide, (vol - 85) % 10);
-        else remember(c.pitch_slide, ((vol - 105) % 10) * 4);
+        if (vol <= 104)
+            remember(c.vol_column_slide, (vol - 85) % 10);
+        else
+            remember(c.pitch_slide, ((vol - 105) % 10) * 4);
     } else if (vol >= 128 && vol <= 192) {
         c.pan = vol - 128;
         c.surround = false;
@@ -272,7 +278,8 @@ void effect_first_tick(int ch, int effect, int p) {
         break;
     case it_fx::JUMP:
         it.break_pending = true;
-        it.jump_track = p < static_cast<int>(it.song->track_of_order.size()) ? it.song->track_of_order[p] : of->no_trk;
+        it.jump_track =
+            p < static_cast<int>(it.song->track_of_order.size()) ? it.song->track_of_order[p] : of->no_trk;
         it.break_row = 0;
         break;
     case it_fx::BREAK:
@@ -286,8 +293,10 @@ void effect_first_tick(int ch, int effect, int p) {
     case it_fx::PITCH_UP: {
         p = remember(c.pitch_slide, p);
         const int sign = effect == it_fx::PITCH_UP ? 1 : -1;
-        if (p >= 0xF0) slide_pitch(c, sign * (p & 0x0F) * 4);
-        else if (p >= 0xE0) slide_pitch(c, sign * (p & 0x0F));
+        if (p >= 0xF0)
+            slide_pitch(c, sign * (p & 0x0F) * 4);
+        else if (p >= 0xE0)
+            slide_pitch(c, sign * (p & 0x0F));
         break;
     }
     case it_fx::PORTA:
@@ -389,8 +398,10 @@ void effect_later_tick(int ch) {
         retrigger(c);
         break;
     case it_fx::TEMPO:
-        if (c.tempo_slide < 0x10) set_tempo(mi.bpm - c.tempo_slide);
-        else if (c.tempo_slide < 0x20) set_tempo(mi.bpm + (c.tempo_slide & 0x0F));
+        if (c.tempo_slide < 0x10)
+            set_tempo(mi.bpm - c.tempo_slide);
+        else if (c.tempo_slide < 0x20)
+            set_tempo(mi.bpm + (c.tempo_slide & 0x0F));
         break;
     case it_fx::GLOBAL_VOLUME_SLIDE:
         if (!is_fine(c.global_vol_slide)) slide_value(it.global_volume, tick_slide(c.global_vol_slide), 128);
@@ -417,10 +428,23 @@ void clear_row(ItChannel &c) {
     c.effect = c.param = 0;
 }
 
+// On a repeated row the volume column's slides, portamento and vibrato run again, its one-off
+// changes do not.
+void repeat_volume_column(ItChannel &c, int vol) {
+    if (vol >= 85 && vol <= 124) c.volume_command = vol;
+    if (vol >= 193 && vol <= 202) c.porta_on = true;
+    if (vol >= 203 && vol <= 212) c.vibrato_on = true;
+}
+
 void read_cell(int ch, const ItCell &cell) {
     ItChannel &c = it.channels[ch];
-    if (!it.repeating) it_read_note(ch, cell);
-    if (cell.fields & IT_CELL_VOLUME) volume_column_first_tick(c, cell.volume);
+    // A repeated row (SEx) plays its note and volume column once; its effects start again each time.
+    if (!it.repeating) {
+        it_read_note(ch, cell);
+        if (cell.fields & IT_CELL_VOLUME) volume_column_first_tick(c, cell.volume);
+    } else if (cell.fields & IT_CELL_VOLUME) {
+        repeat_volume_column(c, cell.volume);
+    }
     if (c.effect != 0) effect_first_tick(ch, c.effect, c.param);
     if (c.effect == it_fx::OFFSET && (cell.fields & IT_CELL_NOTE) && cell.note <= IT_NOTE_LAST) {
         if (ItVoice *v = voice_of(c); v && v->kick) {
@@ -439,19 +463,19 @@ void read_cell(int ch, const ItCell &cell) {
 
 // IT's sine: 64 x sin(2 pi n / 256), rounded.
 const signed char it_sine[256] = {
-    0,   2,   3,   5,   6,   8,   9,   11,  12,  14,  16,  17,  19,  20,  22,  23,  24,  26,  27,  29,  30,
-    32,  33,  34,  36,  37,  38,  39,  41,  42,  43,  44,  45,  46,  47,  48,  49,  50,  51,  52,  53,  54,
-    55,  56,  56,  57,  58,  59,  59,  60,  60,  61,  61,  62,  62,  62,  63,  63,  63,  64,  64,  64,  64,
-    64,  64,  64,  64,  64,  64,  64,  63,  63,  63,  62,  62,  62,  61,  61,  60,  60,  59,  59,  58,  57,
-    56,  56,  55,  54,  53,  52,  51,  50,  49,  48,  47,  46,  45,  44,  43,  42,  41,  39,  38,  37,  36,
-    34,  33,  32,  30,  29,  27,  26,  24,  23,  22,  20,  19,  17,  16,  14,  12,  11,  9,   8,   6,   5,
-    3,   2,   0,   -2,  -3,  -5,  -6,  -8,  -9,  -11, -12, -14, -16, -17, -19, -20, -22, -23, -24, -26, -27,
-    -29, -30, -32, -33, -34, -36, -37, -38, -39, -41, -42, -43, -44, -45, -46, -47, -48, -49, -50, -51, -52,
-    -53, -54, -55, -56, -56, -57, -58, -59, -59, -60, -60, -61, -61, -62, -62, -62, -63, -63, -63, -64, -64,
-    -64, -64, -64, -64, -64, -64, -64, -64, -64, -63, -63, -63, -62, -62, -62, -61, -61, -60, -60, -59, -59,
-    -58, -57, -56, -56, -55, -54, -53, -52, -51, -50, -49, -48, -47, -46, -45, -44, -43, -42, -41, -39, -38,
-    -37, -36, -34, -33, -32, -30, -29, -27, -26, -24, -23, -22, -20, -19, -17, -16, -14, -12, -11, -9,  -8,
-    -6,  -5,  -3,  -2,
+    0,   2,   3,   5,   6,   8,   9,   11,  12,  14,  16,  17,  19,  20,  22,  23,  24,  26,  27,  29,
+    30,  32,  33,  34,  36,  37,  38,  39,  41,  42,  43,  44,  45,  46,  47,  48,  49,  50,  51,  52,
+    53,  54,  55,  56,  56,  57,  58,  59,  59,  60,  60,  61,  61,  62,  62,  62,  63,  63,  63,  64,
+    64,  64,  64,  64,  64,  64,  64,  64,  64,  64,  63,  63,  63,  62,  62,  62,  61,  61,  60,  60,
+    59,  59,  58,  57,  56,  56,  55,  54,  53,  52,  51,  50,  49,  48,  47,  46,  45,  44,  43,  42,
+    41,  39,  38,  37,  36,  34,  33,  32,  30,  29,  27,  26,  24,  23,  22,  20,  19,  17,  16,  14,
+    12,  11,  9,   8,   6,   5,   3,   2,   0,   -2,  -3,  -5,  -6,  -8,  -9,  -11, -12, -14, -16, -17,
+    -19, -20, -22, -23, -24, -26, -27, -29, -30, -32, -33, -34, -36, -37, -38, -39, -41, -42, -43, -44,
+    -45, -46, -47, -48, -49, -50, -51, -52, -53, -54, -55, -56, -56, -57, -58, -59, -59, -60, -60, -61,
+    -61, -62, -62, -62, -63, -63, -63, -64, -64, -64, -64, -64, -64, -64, -64, -64, -64, -64, -63, -63,
+    -63, -62, -62, -62, -61, -61, -60, -60, -59, -59, -58, -57, -56, -56, -55, -54, -53, -52, -51, -50,
+    -49, -48, -47, -46, -45, -44, -43, -42, -41, -39, -38, -37, -36, -34, -33, -32, -30, -29, -27, -26,
+    -24, -23, -22, -20, -19, -17, -16, -14, -12, -11, -9,  -8,  -6,  -5,  -3,  -2,
 };
 
 int it_waveform(int type, int pos) {

@@ -5,32 +5,32 @@
 namespace it_fx {
 
 enum Code {
-    SET_SPEED = 1,         // A
-    JUMP,                  // B
-    BREAK,                 // C
-    VOLUME_SLIDE,          // D
-    PITCH_DOWN,            // E
-    PITCH_UP,              // F
-    PORTA,                 // G
-    VIBRATO,               // H
-    TREMOR,                // I
-    ARPEGGIO,              // J
-    VIBRATO_VOLUME_SLIDE,  // K
-    PORTA_VOLUME_SLIDE,    // L
-    CHANNEL_VOLUME,        // M
-    CHANNEL_VOLUME_SLIDE,  // N
-    OFFSET,                // O
-    PAN_SLIDE,             // P
-    RETRIGGER,             // Q
-    TREMOLO,               // R
-    SPECIAL,               // S
-    TEMPO,                 // T
-    FINE_VIBRATO,          // U
-    GLOBAL_VOLUME,         // V
-    GLOBAL_VOLUME_SLIDE,   // W
-    SET_PAN,               // X
-    PANBRELLO,             // Y
-    MACRO,                 // Z
+    SET_SPEED = 1,        // A
+    JUMP,                 // B
+    BREAK,                // C
+    VOLUME_SLIDE,         // D
+    PITCH_DOWN,           // E
+    PITCH_UP,             // F
+    PORTA,                // G
+    VIBRATO,              // H
+    TREMOR,               // I
+    ARPEGGIO,             // J
+    VIBRATO_VOLUME_SLIDE, // K
+    PORTA_VOLUME_SLIDE,   // L
+    CHANNEL_VOLUME,       // M
+    CHANNEL_VOLUME_SLIDE, // N
+    OFFSET,               // O
+    PAN_SLIDE,            // P
+    RETRIGGER,            // Q
+    TREMOLO,              // R
+    SPECIAL,              // S
+    TEMPO,                // T
+    FINE_VIBRATO,         // U
+    GLOBAL_VOLUME,        // V
+    GLOBAL_VOLUME_SLIDE,  // W
+    SET_PAN,              // X
+    PANBRELLO,            // Y
+    MACRO,                // Z
 };
 
 // Sx_: the high nibble of S's parameter.

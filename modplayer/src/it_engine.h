@@ -25,9 +25,9 @@ struct ItVoice {
     int cell_note = 0;  // the note the cell named, for duplicate checks
     int nna = 0;
     // What the voice plays with: its channel's values while in front, frozen in the background.
-    int volume = 0;         // 0-64
+    int volume = 0;          // 0-64
     int channel_volume = 64; // 0-64
-    int pan = 32;           // 0-64
+    int pan = 32;            // 0-64
     bool surround = false;
     int frequency = 0; // Hz
     int sample_volume = 64, instrument_volume = 128;
@@ -84,9 +84,10 @@ struct ItPlayState {
     ItChannel channels[IT_CHANNELS];
     ItVoice voices[TRMOD_MAX_CHANNELS];
     int global_volume = 128;
-    int row_repeats = 0;     // SEx: passes of the row still to play
-    bool repeating = false;  // this pass repeats the row
-    int extra_ticks = 0;     // S6x: ticks added to this row
+    int row_repeats = 0;        // SEx: passes of the row still to play
+    bool repeating = false;     // this pass repeats the row
+    bool row_delay_set = false; // an SEx of this row has been seen
+    int extra_ticks = 0;        // S6x: ticks added to this row
     bool break_pending = false;
     int break_row = 0, jump_track = -1;
     unsigned random = 1;

@@ -144,7 +144,8 @@ void start_note(int ch, int played, int cell_note, int sample) {
     }
     if (ins) {
         if (ins->pitch_pan_separation != 0)
-            c.pan = std::clamp(c.pan + (played - ins->pitch_pan_centre) * ins->pitch_pan_separation / 8, 0, 64);
+            c.pan =
+                std::clamp(c.pan + (played - ins->pitch_pan_centre) * ins->pitch_pan_separation / 8, 0, 64);
         if (ins->random_volume != 0)
             c.volume = std::clamp(c.volume + c.volume * it_random(ins->random_volume) / 100, 0, 64);
         if (ins->random_pan != 0) c.pan = std::clamp(c.pan + it_random(ins->random_pan), 0, 64);

@@ -48,6 +48,7 @@ void next_row() {
         return;
     }
     it.repeating = false;
+    it.row_delay_set = false;
     if (it.break_pending) {
         it.break_pending = false;
         enter_track(it.jump_track >= 0 ? it.jump_track : mi.trk + 1);

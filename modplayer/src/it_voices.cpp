@@ -62,7 +62,8 @@ int playmode(const ItVoice &v) {
     const ItSample &s = it.song->module.samples[v.sample];
     const SAMPLE &spl = view(v);
     if (spl.loop_end <= spl.loop_start || (!v.on_sustain && of->si[v.sample].loop == 0)) return PLAYMODE_PLAY;
-    const bool ping_pong = v.on_sustain ? s.flags & IT_SAMPLE_PING_PONG_SUSTAIN : s.flags & IT_SAMPLE_PING_PONG_LOOP;
+    const bool ping_pong =
+        v.on_sustain ? s.flags & IT_SAMPLE_PING_PONG_SUSTAIN : s.flags & IT_SAMPLE_PING_PONG_LOOP;
     return PLAYMODE_LOOP | (ping_pong ? PLAYMODE_BIDIR : 0);
 }
 
@@ -167,10 +168,10 @@ void update_voice(int n) {
     // global volume, then the song's mixing volume and the master volume.
     int volume = v.volume;
     if (c) volume = c->tremor_off ? 0 : std::clamp(volume + c->tremolo_delta, 0, 64);
-    double level = volume / 64.0 * v.channel_volume / 64.0 * v.sample_volume / 64.0 * v.instrument_volume / 128.0 *
-                   vol_env / 64.0 * v.fade / 65536.0 * it.global_volume / 128.0;
+    double level = volume / 64.0 * v.channel_volume / 64.0 * v.sample_volume / 64.0 * v.instrument_volume /
+                   128.0 * vol_env / 64.0 * v.fade / 65536.0 * it.global_volume / 128.0;
     if (v.fading) {
-        v.fade = std::max(0, v.fade - (ins ? ins->fadeout * 32 : 65536));
+        v.fade = std::max(0, v.fade - (ins ? ins->fadeout * 64 : 65536));
         if (v.fade == 0) {
             stop_voice(v, voice);
             return;
@@ -187,12 +188,15 @@ void update_voice(int n) {
     pan += pan_env * (ENVELOPE_CENTRE - std::abs(pan - ENVELOPE_CENTRE)) / ENVELOPE_CENTRE;
     pan = ENVELOPE_CENTRE + (pan - ENVELOPE_CENTRE) * std::min(it.song->module.pan_separation, 128) / 128;
     if (!(it.song->module.flags & IT_STEREO) || v.surround) pan = ENVELOPE_CENTRE;
-    if (c && c->muted) trmod_backend->set_volume(voice, 0);
-    else trmod_backend->set_volume(voice, out_volume);
+    if (c && c->muted)
+        trmod_backend->set_volume(voice, 0);
+    else
+        trmod_backend->set_volume(voice, out_volume);
     trmod_backend->set_pan(voice, std::clamp(pan * 4, 0, 255));
 
     trmod_backend->set_frequency(voice, final_frequency(v, pitch_units(v, c, pitch_env)));
-    const int cutoff = v.pitch_env.on && ins && ins->pitch.filter ? v.cutoff * (pitch_env + 32) / 32 : v.cutoff * 2;
+    const int cutoff =
+        v.pitch_env.on && ins && ins->pitch.filter ? v.cutoff * (pitch_env + 32) / 32 : v.cutoff * 2;
     set_filter(voice, n, cutoff, v.resonance);
     if (v.kick) {
         trmod_backend->start(voice);

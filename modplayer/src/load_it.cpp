@@ -153,7 +153,8 @@ TRMOD *load(ModuleReader &in, LoadFailure &l) {
     convert_orders(song->module, j, *song);
     if (!convert_samples(song->module, j, *song) || !convert_patterns(song->module, j))
         return l.fail("Unable to allocate enough memory for the IT samples");
-    if (!attach_it_song(&j, std::move(song))) return l.fail("Unable to allocate enough memory for the IT song");
+    if (!attach_it_song(&j, std::move(song)))
+        return l.fail("Unable to allocate enough memory for the IT song");
     return l.done();
 }
 

@@ -5,7 +5,8 @@
 SoftwareSong::SoftwareSong(TRMOD *module) : renderer_(SONG_RATE) {
     // One voice per channel; a module without channels still gets one, so install succeeds. An IT
     // module gets every voice: the notes its new-note actions keep sounding need voices of their own.
-    install_mod((module->flag & TRMOD_FLAG_IT) ? TRMOD_MAX_CHANNELS : std::clamp(module->no_chn, 1, TRMOD_MAX_CHANNELS));
+    install_mod((module->flag & TRMOD_FLAG_IT) ? TRMOD_MAX_CHANNELS
+                                               : std::clamp(module->no_chn, 1, TRMOD_MAX_CHANNELS));
     play_mod(module, 0);
 }
 
