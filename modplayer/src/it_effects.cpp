@@ -58,9 +58,9 @@ void slide_pitch(ItChannel &c, int units) {
     c.frequency = it_slide_frequency(c.frequency, units);
 }
 
-void porta_step(ItChannel &c) {
-    if (c.frequency <= 0 || c.porta_target <= 0 || c.porta_speed == 0) return;
-    const int units = c.porta_speed * 4;
+void porta_step(ItChannel &c, int speed) {
+    if (c.frequency <= 0 || c.porta_target <= 0 || speed == 0) return;
+    const int units = speed * 4;
     if (c.frequency < c.porta_target) {
         c.frequency = std::min(it_slide_frequency(c.frequency, units), c.porta_target);
     } else if (c.frequency > c.porta_target) {
@@ -244,7 +244,11 @@ void volume_column_first_tick(ItChannel &c, int vol) {
         c.pan = vol - 128;
         c.surround = false;
     } else if (vol >= 193 && vol <= 202) {
-        set_porta(c, PORTA_SPEEDS[vol - 193]);
+        // The volume column's portamento runs beside the effect column's; g0 takes the memory as the
+        // row leaves it.
+        c.vol_porta_speed = PORTA_SPEEDS[vol - 193];
+        if (c.vol_porta_speed != 0) porta_memory(c) = c.vol_porta_speed;
+        c.vol_porta_on = true;
     } else if (vol >= 203 && vol <= 212) {
         if (vol > 203) c.vibrato_depth = (vol - 203) * 4;
         c.vibrato_on = true;
@@ -421,7 +425,7 @@ void every_tick(ItChannel &c, bool first_tick) {
 }
 
 void clear_row(ItChannel &c) {
-    c.vibrato_on = c.tremolo_on = c.panbrello_on = c.porta_on = c.tremor_off = false;
+    c.vibrato_on = c.tremolo_on = c.panbrello_on = c.porta_on = c.vol_porta_on = c.tremor_off = false;
     c.vibrato_delta = c.tremolo_delta = c.panbrello_delta = c.arpeggio_step = 0;
     c.note_cut_tick = c.note_delay_tick = -1;
     c.volume_command = -1;
@@ -432,7 +436,7 @@ void clear_row(ItChannel &c) {
 // changes do not.
 void repeat_volume_column(ItChannel &c, int vol) {
     if (vol >= 85 && vol <= 124) c.volume_command = vol;
-    if (vol >= 193 && vol <= 202) c.porta_on = true;
+    if (vol >= 193 && vol <= 202) c.vol_porta_on = true;
     if (vol >= 203 && vol <= 212) c.vibrato_on = true;
 }
 
@@ -446,8 +450,9 @@ void read_cell(int ch, const ItCell &cell) {
         repeat_volume_column(c, cell.volume);
     }
     if (c.effect != 0) effect_first_tick(ch, c.effect, c.param);
+    // With a note, the offset moves the sample: a new one, or the one a portamento slides on.
     if (c.effect == it_fx::OFFSET && (cell.fields & IT_CELL_NOTE) && cell.note <= IT_NOTE_LAST) {
-        if (ItVoice *v = voice_of(c); v && v->kick) {
+        if (ItVoice *v = voice_of(c)) {
             const long long at = c.offset * 256LL + c.offset_high * 65536LL;
             const ItSample &s = it.song->module.samples[v->sample];
             if (at < static_cast<long long>(s.frames)) {
@@ -455,6 +460,7 @@ void read_cell(int ch, const ItCell &cell) {
             } else if (old_effects()) {
                 v->offset = static_cast<int>(s.frames);
             }
+            if (!v->kick) v->seek = true;
         }
     }
 }
@@ -531,7 +537,8 @@ void it_later_tick_effects(int ch) {
         return;
     }
     if (c.note_delay_tick > mi.tick) return;
-    if (c.porta_on) porta_step(c);
+    if (c.vol_porta_on) porta_step(c, c.vol_porta_speed != 0 ? c.vol_porta_speed : porta_memory(c));
+    if (c.porta_on) porta_step(c, c.porta_speed);
     volume_column_later_tick(c);
     effect_later_tick(ch);
     every_tick(c, false);

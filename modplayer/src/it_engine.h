@@ -40,6 +40,7 @@ struct ItVoice {
     // Sample start requested for this tick: from offset frames.
     bool kick = false;
     int offset = 0;
+    bool seek = false; // to offset, without starting again
     bool on_sustain = false; // playing the sample's sustain-loop view
     int loudness = 0;        // last final volume, 0-65536, for choosing a voice to give way
 };
@@ -69,7 +70,8 @@ struct ItChannel {
     int macro = 0; // SFx: the macro that Z00-Z7F runs
     // This row's effect, and its per-tick state.
     int effect = 0, param = 0, volume_command = -1;
-    bool vibrato_on = false, tremolo_on = false, panbrello_on = false, porta_on = false;
+    bool vibrato_on = false, tremolo_on = false, panbrello_on = false, porta_on = false, vol_porta_on = false;
+    int vol_porta_speed = 0;
     int vibrato_delta = 0, tremolo_delta = 0, panbrello_delta = 0, arpeggio_step = 0;
     int tremor_count = 0;
     bool tremor_off = false;

@@ -113,7 +113,7 @@ int replace_note(int ch, const ItVoice &fresh) {
     return taken;
 }
 
-void start_note(int ch, int played, int cell_note, int sample) {
+void start_note(int ch, int played, int cell_note, int sample, bool has_instrument) {
     ItChannel &c = it.channels[ch];
     const ItSample &s = it.song->module.samples[sample];
     const ItInstrument *ins = instrument_mode() ? instrument_of(c.instrument) : nullptr;
@@ -133,7 +133,8 @@ void start_note(int ch, int played, int cell_note, int sample) {
     c.note = played;
     c.cell_note = cell_note;
     c.sample = sample;
-    c.volume = s.volume;
+    // A note without an instrument number keeps the volume the channel had.
+    if (has_instrument) c.volume = s.volume;
     if (ins && ins->default_pan_on) {
         c.pan = ins->default_pan;
         c.surround = false;
@@ -272,5 +273,5 @@ void it_read_note(int ch, const ItCell &cell) {
         if (has_instrument) renew_volume(ch);
         return;
     }
-    start_note(ch, played, cell.note, sample);
+    start_note(ch, played, cell.note, sample, has_instrument);
 }

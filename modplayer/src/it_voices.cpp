@@ -148,6 +148,11 @@ void update_voice(int n) {
         v.active = false; // the sample ran out
         return;
     }
+    if (v.seek) {
+        trmod_backend->set_position(voice, v.offset);
+        v.seek = false;
+        v.offset = 0;
+    }
     if (v.on_sustain && v.key_off) release_sustain(v, voice);
 
     const ItInstrument *ins = v.ins;
