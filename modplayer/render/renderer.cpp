@@ -25,12 +25,18 @@ const TRMOD_BACKEND Renderer::backend = {
     set_pan,  set_position, get_position, set_playmode, install_timer, remove_timer,
 };
 
-Renderer::Renderer(int rate) : rate_(std::max(rate, 1)), previous_(trmod_backend), slots_(MAX_VOICES) {
+const TRMOD_BACKEND_FILTER Renderer::filter_table = {set_filter};
+
+Renderer::Renderer(int rate)
+    : rate_(std::max(rate, 1)), previous_(trmod_backend), previous_filter_(trmod_backend_filter),
+      slots_(MAX_VOICES) {
     active = this;
     trmod_set_backend(&backend);
+    trmod_set_backend_filter(&filter_table);
 }
 
 Renderer::~Renderer() {
+    trmod_set_backend_filter(previous_filter_);
     trmod_set_backend(previous_);
     active = nullptr;
 }
@@ -93,7 +99,7 @@ void Renderer::reset_slot(Slot &s, const SAMPLE *spl) {
     const int frequency = spl ? spl->freq : 0;
     s.allocated = true;
     s.pub = Voice{spl, false, frequency, 255, 128, PLAYMODE_PLAY, 0};
-    s.mix = MixState{spl, 0, mix_step(frequency, rate_), 0, 0, PLAYMODE_PLAY, false, false};
+    s.mix = MixState{spl, 0, mix_step(frequency, rate_), 0, 0, PLAYMODE_PLAY, false, false, VoiceFilter{}};
     mix_gains(s.pub.volume, s.pub.pan, s.mix.left_gain, s.mix.right_gain);
 }
 
@@ -174,6 +180,10 @@ int Renderer::install_timer(void (*proc)(void), long count) {
 
 void Renderer::remove_timer(void (*proc)(void)) {
     if (active && active->tick_proc_ == proc) active->tick_proc_ = nullptr;
+}
+
+void Renderer::set_filter(int voice, int cutoff, int resonance) {
+    if (Slot *s = slot(voice)) set_voice_filter(s->mix.filter, cutoff, resonance, active->rate_);
 }
 
 } // namespace trmod_render

@@ -13,9 +13,11 @@ namespace trmod_render {
 // Software voices behind the player's voice/timer seam, with Allegro's voice semantics: a
 // (re)allocated voice is stopped at frame 0 with the sample's own frequency, volume 255, pan 128
 // and a one-shot play mode; PLAYMODE_LOOP and PLAYMODE_BIDIR loop between the sample's loop
-// points; a one-shot voice that runs off its sample stops and reports position -1.
-// Constructing one installs its backend (trmod_set_backend); the destructor restores the previous
-// one. One at a time.
+// points; a one-shot voice that runs off its sample stops and reports position -1. Each voice also
+// has Impulse Tracker's resonant low-pass filter (the seam's filter table), off until set_filter
+// turns it on; the coefficients follow the renderer's output rate.
+// Constructing one installs its backend and filter table (trmod_set_backend,
+// trmod_set_backend_filter); the destructor restores the previous ones. One at a time.
 class Renderer {
   public:
     // At most this many voices are handed out at once, as with Allegro's mixer.
@@ -63,7 +65,9 @@ class Renderer {
     static void set_playmode(int voice, int playmode);
     static int install_timer(void (*proc)(void), long count);
     static void remove_timer(void (*proc)(void));
+    static void set_filter(int voice, int cutoff, int resonance);
     static const TRMOD_BACKEND backend;
+    static const TRMOD_BACKEND_FILTER filter_table;
     static Renderer *active;
     static Slot *slot(int voice);
 
@@ -72,6 +76,7 @@ class Renderer {
 
     int rate_;
     const TRMOD_BACKEND *previous_;
+    const TRMOD_BACKEND_FILTER *previous_filter_;
     std::vector<Slot> slots_;
     int voices_in_use_ = 0; // no voice at or above this number was ever handed out
     void (*tick_proc_)(void) = nullptr;

@@ -35,10 +35,19 @@ inline int interpolate(int a, int b, std::int64_t pos) {
     return a + (((b - a) * weight) >> WEIGHT_BITS);
 }
 
-template <bool Mix> inline void emit(std::int32_t *acc, int s, int left, int right) {
-    if constexpr (Mix) {
-        acc[0] += (s * left) >> 15;
-        acc[1] += (s * right) >> 15;
+// What a mixing loop does with the levels it reads: nothing (only the position moves), add them to the
+// sums with the voice's gains, or pass them through the voice's filter before the gains.
+enum class Output { Skip, Gains, Filtered };
+
+template <Output O> inline void emit(MixState &v, std::int32_t *acc, int s) {
+    if constexpr (O == Output::Gains) {
+        acc[0] += (s * v.left_gain) >> 15;
+        acc[1] += (s * v.right_gain) >> 15;
+    } else if constexpr (O == Output::Filtered) {
+        // A resonant filter goes past the 16-bit range: its products with the gains take 64 bits.
+        const std::int64_t y = filter_level(v.filter, s);
+        acc[0] += static_cast<std::int32_t>((y * v.left_gain) >> 15);
+        acc[1] += static_cast<std::int32_t>((y * v.right_gain) >> 15);
     }
 }
 
@@ -98,20 +107,25 @@ inline __m128i load_pairs(const std::uint16_t *d, std::int64_t pos, std::int64_t
 #endif
 
 // The inner loop: `n` frames with both interpolation frames known to be inside the data, resampled
-// and added to the sums with the voice's gains. Four frames at a time where the processor has SSE2:
+// and added to the sums. With the gains alone, four frames at a time where the processor has SSE2:
 // the interpolation a + (b - a) * w as a * (1 - w) + b * w, and both gains, each in one
-// multiply-add of 16-bit lanes.
-template <typename T, bool Mix, bool Down>
-std::int64_t sweep(const T *d, std::int64_t pos, std::int64_t step, std::int32_t *acc, long n, int left,
-                   int right) {
-    const std::int64_t delta = Down ? -step : step;
-    if constexpr (!Mix) {
+// multiply-add of 16-bit lanes. Through the filter, one at a time: each output needs the one before.
+template <typename T, Output O, bool Down> void sweep(MixState &v, const T *d, std::int32_t *acc, long n) {
+    const std::int64_t delta = Down ? -v.step : v.step;
+    if constexpr (O == Output::Skip) {
         (void)d;
         (void)acc;
-        (void)left;
-        (void)right;
-        return pos + delta * n;
+        v.pos += delta * n;
+    } else if constexpr (O == Output::Filtered) {
+        for (long k = 0; k < n; ++k) {
+            const std::int64_t i = v.pos >> FRAC_BITS;
+            emit<O>(v, acc + 2 * k, interpolate(value(d[i]), value(d[i + 1]), v.pos));
+            v.pos += delta;
+        }
     } else {
+        std::int64_t pos = v.pos;
+        const int left = v.left_gain;
+        const int right = v.right_gain;
         long k = 0;
 #if defined(__SSE2__)
         const __m128i quad_delta = _mm_set1_epi32(static_cast<int>(low_bits(4 * delta)));
@@ -144,12 +158,12 @@ std::int64_t sweep(const T *d, std::int64_t pos, std::int64_t step, std::int32_t
             acc[2 * k + 1] += (s * right) >> 15;
             pos += delta;
         }
-        return pos;
+        v.pos = pos;
     }
 }
 
 // Frames mixed by one round of a play mode; 0 when the round only moved the position.
-template <typename T, bool Mix>
+template <typename T, Output O>
 long one_shot(MixState &v, const T *d, const Bounds &b, std::int32_t *acc, long n) {
     if (v.pos >= b.len) {
         v.ended = true;
@@ -158,11 +172,11 @@ long one_shot(MixState &v, const T *d, const Bounds &b, std::int32_t *acc, long 
     const std::int64_t last = b.len - ONE;
     if (v.pos < last) {
         const long done = frames_to_cover(last - v.pos, v.step, n);
-        v.pos = sweep<T, Mix, false>(d, v.pos, v.step, acc, done, v.left_gain, v.right_gain);
+        sweep<T, O, false>(v, d, acc, done);
         return done;
     }
     // The last frame has nothing after it to lean towards.
-    emit<Mix>(acc, value(d[last >> FRAC_BITS]), v.left_gain, v.right_gain);
+    emit<O>(v, acc, value(d[last >> FRAC_BITS]));
     v.pos += v.step;
     return 1;
 }
@@ -203,24 +217,24 @@ bool fold(MixState &v, const Bounds &b) {
     return false;
 }
 
-template <typename T, bool Mix>
+template <typename T, Output O>
 long forward_loop(MixState &v, const T *d, const Bounds &b, std::int32_t *acc, long n) {
     if (fold(v, b)) return 0;
     const std::int64_t last = b.loop_end - ONE;
     if (v.pos < last) {
         const long done = frames_to_cover(last - v.pos, v.step, n);
-        v.pos = sweep<T, Mix, false>(d, v.pos, v.step, acc, done, v.left_gain, v.right_gain);
+        sweep<T, O, false>(v, d, acc, done);
         return done;
     }
     // The loop's last frame leans towards its first.
     const int s = interpolate(value(d[last >> FRAC_BITS]), value(d[b.loop_start >> FRAC_BITS]), v.pos);
-    emit<Mix>(acc, s, v.left_gain, v.right_gain);
+    emit<O>(v, acc, s);
     v.pos += v.step;
     return 1;
 }
 
 // Ping-pong between the first and the last frame of the loop; each is played once per turn.
-template <typename T, bool Mix>
+template <typename T, Output O>
 long ping_pong(MixState &v, const T *d, const Bounds &b, std::int32_t *acc, long n) {
     if (fold(v, b)) return 0;
     const std::int64_t top = b.loop_end - ONE;
@@ -229,36 +243,36 @@ long ping_pong(MixState &v, const T *d, const Bounds &b, std::int32_t *acc, long
         const int s = value(d[top >> FRAC_BITS]);
         if (top == bottom) {
             // A one-frame loop holds that frame.
-            if constexpr (Mix) {
-                for (long k = 0; k < n; ++k) emit<Mix>(acc + 2 * k, s, v.left_gain, v.right_gain);
+            if constexpr (O != Output::Skip) {
+                for (long k = 0; k < n; ++k) emit<O>(v, acc + 2 * k, s);
             }
             return n;
         }
         // The turn: the last frame has no partner on either side.
-        emit<Mix>(acc, s, v.left_gain, v.right_gain);
+        emit<O>(v, acc, s);
         v.pos += v.backward ? -v.step : v.step;
         return 1;
     }
     if (!v.backward) {
         const long done = frames_to_cover(top - v.pos, v.step, n);
-        v.pos = sweep<T, Mix, false>(d, v.pos, v.step, acc, done, v.left_gain, v.right_gain);
+        sweep<T, O, false>(v, d, acc, done);
         return done;
     }
     const long done =
         v.step > 0 ? static_cast<long>(std::min<std::int64_t>((v.pos - bottom) / v.step + 1, n)) : n;
-    v.pos = sweep<T, Mix, true>(d, v.pos, v.step, acc, done, v.left_gain, v.right_gain);
+    sweep<T, O, true>(v, d, acc, done);
     return done;
 }
 
-template <typename T, bool Mix> void run(MixState &v, const T *d, std::int32_t *acc, long n) {
+template <typename T, Output O> void run(MixState &v, const T *d, std::int32_t *acc, long n) {
     const Bounds b = bounds_of(v);
     if (!b.bidir) v.backward = false;
     while (n > 0 && !v.ended) {
-        const long done = !b.loop   ? one_shot<T, Mix>(v, d, b, acc, n)
-                          : b.bidir ? ping_pong<T, Mix>(v, d, b, acc, n)
-                                    : forward_loop<T, Mix>(v, d, b, acc, n);
+        const long done = !b.loop   ? one_shot<T, O>(v, d, b, acc, n)
+                          : b.bidir ? ping_pong<T, O>(v, d, b, acc, n)
+                                    : forward_loop<T, O>(v, d, b, acc, n);
         n -= done;
-        if constexpr (Mix) acc += 2 * done;
+        if constexpr (O != Output::Skip) acc += 2 * done;
     }
     // The position a caller reads is inside the loop, or the one-shot has ended.
     while (fold(v, b)) {
@@ -268,10 +282,13 @@ template <typename T, bool Mix> void run(MixState &v, const T *d, std::int32_t *
 
 template <typename T> void run_width(MixState &v, std::int32_t *acc, long frames) {
     const T *d = v.sample ? static_cast<const T *>(v.sample->data) : nullptr;
-    if (acc && (v.left_gain != 0 || v.right_gain != 0)) {
-        run<T, true>(v, d, acc, frames);
+    if (acc && v.filter.on) {
+        // Even at volume 0, so that the filter's memory follows what the voice plays.
+        run<T, Output::Filtered>(v, d, acc, frames);
+    } else if (acc && (v.left_gain != 0 || v.right_gain != 0)) {
+        run<T, Output::Gains>(v, d, acc, frames);
     } else {
-        run<T, false>(v, d, nullptr, frames);
+        run<T, Output::Skip>(v, d, nullptr, frames);
     }
 }
 

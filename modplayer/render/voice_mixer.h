@@ -1,6 +1,8 @@
-// The mixing loops of one software voice: resampling with linear interpolation, loops, gains.
+// The mixing loops of one software voice: resampling with linear interpolation, loops, filter, gains.
 #ifndef TRMOD_RENDER_VOICE_MIXER_H
 #define TRMOD_RENDER_VOICE_MIXER_H
+
+#include "resonant_filter.h"
 
 #include <allegro.h>
 
@@ -22,6 +24,8 @@ struct MixState {
     int playmode;  // Allegro PLAYMODE_ bits; PLAYMODE_BACKWARD is not supported
     bool backward; // going down inside a ping-pong loop
     bool ended;    // a one-shot ran off its end
+    // When on, the resampled levels go through it before the gains.
+    VoiceFilter filter;
 };
 
 // The step for a voice at `frequency` Hz on an output of `rate` Hz (negative frequencies count as 0).

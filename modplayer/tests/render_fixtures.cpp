@@ -79,6 +79,12 @@ int peak(const std::vector<int> &signal) {
     return p;
 }
 
+double rms(const std::vector<int> &signal) {
+    double sum = 0;
+    for (int x : signal) sum += static_cast<double>(x) * x;
+    return signal.empty() ? 0.0 : std::sqrt(sum / signal.size());
+}
+
 double zero_crossing_frequency(const std::vector<int> &signal, int rate) {
     double first = -1, last = -1;
     int crossings = 0;

@@ -46,6 +46,8 @@ std::vector<std::int16_t> render_ticks(trmod_render::Renderer &r, int ticks);
 std::vector<int> channel(const std::vector<std::int16_t> &stereo, int which);
 // Largest absolute level.
 int peak(const std::vector<int> &signal);
+// Root mean square level.
+double rms(const std::vector<int> &signal);
 // Frequency in Hz from the rising zero crossings; 0 with fewer than two.
 double zero_crossing_frequency(const std::vector<int> &signal, int rate);
 
