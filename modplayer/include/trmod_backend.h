@@ -52,23 +52,28 @@ extern const TRMOD_BACKEND *trmod_backend;
  * remove_mod): voices are released through the table that allocated them. */
 void trmod_set_backend(const TRMOD_BACKEND *backend);
 
-/* What a backend may add to Allegro's voices: a resonant low-pass filter on each voice, as Impulse
- * Tracker's instruments and Z effects drive it. A separate table, so that a backend written for the
- * table above stays valid; with none installed (the default, and Allegro's voices) the player plays
- * unfiltered. The same threads rules hold. */
-typedef struct TRMOD_BACKEND_FILTER {
+/* What a backend may add to Allegro's voices and timer, for Impulse Tracker's modules: a resonant
+ * low-pass filter on each voice, and ticks that last whole output frames. A separate table, so that a
+ * backend written for the table above stays valid; with none installed (the default, and Allegro's
+ * voices) the player plays unfiltered on the timer as it is. The same threads rules hold. */
+typedef struct TRMOD_BACKEND_EXTRAS {
     /* cutoff: -1 takes the filter off the voice; else 0..255, Impulse Tracker's cutoff 0..127 doubled
      * and moved by the filter envelope, a step of 1/48 octave from 2^0.25 x 110 Hz at 0. resonance
      * 0..127. A voice (re)allocated starts unfiltered; the filter's memory is cleared whenever it goes
      * from off to on. */
     void (*set_filter)(int voice, int cutoff, int resonance);
-} TRMOD_BACKEND_FILTER;
+    /* on non-zero: from now on each tick lasts the whole number of output frames its timer count
+     * gives, the fraction dropped, as Impulse Tracker's mixer times its ticks (notes then fall on the
+     * same frames as they did there); 0: ticks keep their exact length, the fraction carried on. The
+     * player sets it before it arms the timer for a song. */
+    void (*set_whole_frame_ticks)(int on);
+} TRMOD_BACKEND_EXTRAS;
 
-/* The filter table in use, null (the start value) for none. */
-extern const TRMOD_BACKEND_FILTER *trmod_backend_filter;
+/* The extras table in use, null (the start value) for none. */
+extern const TRMOD_BACKEND_EXTRAS *trmod_backend_extras;
 
-/* Installs a filter table, null for none; the rules of trmod_set_backend hold. */
-void trmod_set_backend_filter(const TRMOD_BACKEND_FILTER *filter);
+/* Installs an extras table, null for none; the rules of trmod_set_backend hold. */
+void trmod_set_backend_extras(const TRMOD_BACKEND_EXTRAS *extras);
 
 #ifdef __cplusplus
 }

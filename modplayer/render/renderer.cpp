@@ -25,18 +25,18 @@ const TRMOD_BACKEND Renderer::backend = {
     set_pan,  set_position, get_position, set_playmode, install_timer, remove_timer,
 };
 
-const TRMOD_BACKEND_FILTER Renderer::filter_table = {set_filter};
+const TRMOD_BACKEND_EXTRAS Renderer::extras_table = {set_filter, set_whole_frame_ticks};
 
 Renderer::Renderer(int rate)
-    : rate_(std::max(rate, 1)), previous_(trmod_backend), previous_filter_(trmod_backend_filter),
+    : rate_(std::max(rate, 1)), previous_(trmod_backend), previous_extras_(trmod_backend_extras),
       slots_(MAX_VOICES) {
     active = this;
     trmod_set_backend(&backend);
-    trmod_set_backend_filter(&filter_table);
+    trmod_set_backend_extras(&extras_table);
 }
 
 Renderer::~Renderer() {
-    trmod_set_backend_filter(previous_filter_);
+    trmod_set_backend_extras(previous_extras_);
     trmod_set_backend(previous_);
     active = nullptr;
 }
@@ -58,9 +58,17 @@ bool Renderer::step(std::vector<std::int16_t> *out) {
     if (!tick_proc_) return false;
     tick_proc_();
     // The tick may have re-armed the timer: the audio up to the next tick follows the new rate.
-    carry_ += static_cast<long long>(std::max(tick_count_, 1L)) * rate_;
-    const long frames = static_cast<long>(carry_ / TIMER_HZ);
-    carry_ %= TIMER_HZ;
+    const long long count = std::max(tick_count_, 1L);
+    long frames;
+    if (whole_frame_ticks_) {
+        // The count was itself rounded down from the tempo's exact one: the unit it may have lost is
+        // given back before the frames are rounded down, so a tick of exactly 882 frames stays 882.
+        frames = static_cast<long>((count + 1) * rate_ / TIMER_HZ);
+    } else {
+        carry_ += count * rate_;
+        frames = static_cast<long>(carry_ / TIMER_HZ);
+        carry_ %= TIMER_HZ;
+    }
     mix(frames, out);
     return true;
 }
@@ -180,6 +188,12 @@ int Renderer::install_timer(void (*proc)(void), long count) {
 
 void Renderer::remove_timer(void (*proc)(void)) {
     if (active && active->tick_proc_ == proc) active->tick_proc_ = nullptr;
+}
+
+void Renderer::set_whole_frame_ticks(int on) {
+    if (!active) return;
+    active->whole_frame_ticks_ = on != 0;
+    active->carry_ = 0;
 }
 
 void Renderer::set_filter(int voice, int cutoff, int resonance) {

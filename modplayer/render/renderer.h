@@ -14,10 +14,11 @@ namespace trmod_render {
 // (re)allocated voice is stopped at frame 0 with the sample's own frequency, volume 255, pan 128
 // and a one-shot play mode; PLAYMODE_LOOP and PLAYMODE_BIDIR loop between the sample's loop
 // points; a one-shot voice that runs off its sample stops and reports position -1. Each voice also
-// has Impulse Tracker's resonant low-pass filter (the seam's filter table), off until set_filter
-// turns it on; the coefficients follow the renderer's output rate.
-// Constructing one installs its backend and filter table (trmod_set_backend,
-// trmod_set_backend_filter); the destructor restores the previous ones. One at a time.
+// has Impulse Tracker's resonant low-pass filter (the seam's extras table), off until set_filter
+// turns it on; the coefficients follow the renderer's output rate. Ticks last their exact time
+// unless set_whole_frame_ticks asks for whole frames.
+// Constructing one installs its backend and extras table (trmod_set_backend,
+// trmod_set_backend_extras); the destructor restores the previous ones. One at a time.
 class Renderer {
   public:
     // At most this many voices are handed out at once, as with Allegro's mixer.
@@ -66,8 +67,9 @@ class Renderer {
     static int install_timer(void (*proc)(void), long count);
     static void remove_timer(void (*proc)(void));
     static void set_filter(int voice, int cutoff, int resonance);
+    static void set_whole_frame_ticks(int on);
     static const TRMOD_BACKEND backend;
-    static const TRMOD_BACKEND_FILTER filter_table;
+    static const TRMOD_BACKEND_EXTRAS extras_table;
     static Renderer *active;
     static Slot *slot(int voice);
 
@@ -76,12 +78,13 @@ class Renderer {
 
     int rate_;
     const TRMOD_BACKEND *previous_;
-    const TRMOD_BACKEND_FILTER *previous_filter_;
+    const TRMOD_BACKEND_EXTRAS *previous_extras_;
     std::vector<Slot> slots_;
     int voices_in_use_ = 0; // no voice at or above this number was ever handed out
     void (*tick_proc_)(void) = nullptr;
     long tick_count_ = 0;
     long long carry_ = 0; // timer units times rate not yet turned into a whole frame
+    bool whole_frame_ticks_ = false;
     long frames_ = 0;
     std::vector<std::int32_t> accumulator_;
 };

@@ -21,8 +21,8 @@ void trmod_set_backend(const TRMOD_BACKEND *backend) {
     trmod_backend = backend ? backend : &trmod_allegro_backend;
 }
 
-const TRMOD_BACKEND_FILTER *trmod_backend_filter = nullptr;
+const TRMOD_BACKEND_EXTRAS *trmod_backend_extras = nullptr;
 
-void trmod_set_backend_filter(const TRMOD_BACKEND_FILTER *filter) {
-    trmod_backend_filter = filter;
+void trmod_set_backend_extras(const TRMOD_BACKEND_EXTRAS *extras) {
+    trmod_backend_extras = extras;
 }

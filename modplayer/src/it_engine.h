@@ -40,7 +40,7 @@ struct ItVoice {
     // Sample start requested for this tick: from offset frames.
     bool kick = false;
     int offset = 0;
-    bool seek = false; // to offset, without starting again
+    bool seek = false;       // to offset, without starting again
     bool on_sustain = false; // playing the sample's sustain-loop view
     int loudness = 0;        // last final volume, 0-65536, for choosing a voice to give way
 };

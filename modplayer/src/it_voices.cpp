@@ -122,12 +122,12 @@ int final_frequency(const ItVoice &v, double units) {
 }
 
 void set_filter(int voice, int n, int cutoff, int resonance) {
-    if (!trmod_backend_filter) return;
+    if (!trmod_backend_extras) return;
     if (cutoff >= FILTER_OFF && resonance == 0) cutoff = resonance = -1;
     if (sent[n].last_cutoff == cutoff && sent[n].last_resonance == resonance) return;
     sent[n].last_cutoff = cutoff;
     sent[n].last_resonance = resonance;
-    trmod_backend_filter->set_filter(voice, cutoff, std::max(resonance, 0));
+    trmod_backend_extras->set_filter(voice, cutoff, std::max(resonance, 0));
 }
 
 void stop_voice(ItVoice &v, int voice) {

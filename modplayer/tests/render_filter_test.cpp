@@ -18,8 +18,8 @@ constexpr int SETTLE_TICKS = 10;
 constexpr int TICKS = 50;
 
 void set_filter(int voice, int cutoff, int resonance) {
-    ASSERT_NE(trmod_backend_filter, nullptr);
-    trmod_backend_filter->set_filter(voice, cutoff, resonance);
+    ASSERT_NE(trmod_backend_extras, nullptr);
+    trmod_backend_extras->set_filter(voice, cutoff, resonance);
 }
 
 // One voice looping a sine of `period` frames played at `frequency` Hz, panned left, with `setup`
@@ -204,15 +204,15 @@ TEST(RenderFilter, ReallocatedVoiceStartsUnfiltered) {
 }
 
 TEST(RenderFilter, RendererInstallsItsFilterTableAndRestoresThePrevious) {
-    static const TRMOD_BACKEND_FILTER other = {[](int, int, int) {}};
-    trmod_set_backend_filter(&other);
+    static const TRMOD_BACKEND_EXTRAS other = {[](int, int, int) {}};
+    trmod_set_backend_extras(&other);
     {
         Renderer r;
-        EXPECT_NE(trmod_backend_filter, nullptr);
-        EXPECT_NE(trmod_backend_filter, &other);
+        EXPECT_NE(trmod_backend_extras, nullptr);
+        EXPECT_NE(trmod_backend_extras, &other);
     }
-    EXPECT_EQ(trmod_backend_filter, &other);
-    trmod_set_backend_filter(nullptr);
+    EXPECT_EQ(trmod_backend_extras, &other);
+    trmod_set_backend_extras(nullptr);
 }
 
 } // namespace
