@@ -443,15 +443,16 @@ void repeat_volume_column(ItChannel &c, int vol) {
 void read_cell(int ch, const ItCell &cell) {
     ItChannel &c = it.channels[ch];
     // A repeated row (SEx) plays its note and volume column once; its effects start again each time.
+    ItNoteOutcome note = ItNoteOutcome::none;
     if (!it.repeating) {
-        it_read_note(ch, cell);
+        note = it_read_note(ch, cell);
         if (cell.fields & IT_CELL_VOLUME) volume_column_first_tick(c, cell.volume);
     } else if (cell.fields & IT_CELL_VOLUME) {
         repeat_volume_column(c, cell.volume);
     }
     if (c.effect != 0) effect_first_tick(ch, c.effect, c.param);
     // With a note, the offset moves the sample: a new one, or the one a portamento slides on.
-    if (c.effect == it_fx::OFFSET && (cell.fields & IT_CELL_NOTE) && cell.note <= IT_NOTE_LAST) {
+    if (c.effect == it_fx::OFFSET && note != ItNoteOutcome::none) {
         if (ItVoice *v = voice_of(c)) {
             const long long at = c.offset * 256LL + c.offset_high * 65536LL;
             const ItSample &s = it.song->module.samples[v->sample];

@@ -102,7 +102,9 @@ void it_reset(const ItSong *song);
 void it_interrupt();
 
 /* it_notes: notes, instruments, new-note actions and the voices they take. */
-void it_read_note(int ch, const ItCell &cell);
+// What a cell's note did: nothing to play, a new note, or a portamento towards it.
+enum class ItNoteOutcome { none, started, slides };
+ItNoteOutcome it_read_note(int ch, const ItCell &cell);
 void it_note_cut(ItVoice &v);
 void it_note_off(ItVoice &v);
 void it_note_fade(ItVoice &v);

@@ -240,7 +240,7 @@ void it_past_notes(int ch, int action) {
     }
 }
 
-void it_read_note(int ch, const ItCell &cell) {
+ItNoteOutcome it_read_note(int ch, const ItCell &cell) {
     ItChannel &c = it.channels[ch];
     const bool has_note = cell.fields & IT_CELL_NOTE;
     const bool has_instrument = (cell.fields & IT_CELL_INSTRUMENT) && cell.instrument > 0;
@@ -248,7 +248,7 @@ void it_read_note(int ch, const ItCell &cell) {
     if (has_instrument) c.instrument = cell.instrument;
 
     if (has_note && cell.note > IT_NOTE_LAST) {
-        if (!current) return;
+        if (!current) return ItNoteOutcome::none;
         if (cell.note == IT_NOTE_CUT) {
             it_note_cut(*current);
         } else if (cell.note == IT_NOTE_OFF) {
@@ -256,14 +256,14 @@ void it_read_note(int ch, const ItCell &cell) {
         } else {
             it_note_fade(*current);
         }
-        return;
+        return ItNoteOutcome::none;
     }
     if (!has_note) {
         if (has_instrument) renew_volume(ch);
-        return;
+        return ItNoteOutcome::none;
     }
     int played = 0, sample = -1;
-    if (!map_note(c, cell.note, played, sample)) return;
+    if (!map_note(c, cell.note, played, sample)) return ItNoteOutcome::none;
     if (is_tone_portamento(cell) && current) {
         ItVoice probe;
         probe.sample = current->sample;
@@ -271,7 +271,8 @@ void it_read_note(int ch, const ItCell &cell) {
         c.note = played;
         c.cell_note = cell.note;
         if (has_instrument) renew_volume(ch);
-        return;
+        return ItNoteOutcome::slides;
     }
     start_note(ch, played, cell.note, sample, has_instrument);
+    return ItNoteOutcome::started;
 }

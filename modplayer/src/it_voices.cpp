@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int ENVELOPE_CENTRE = 32; // pan and pitch envelopes run -32..32 around it
-constexpr int FILTER_OFF = 254;     // a cutoff this high without resonance leaves the sound as it is
+constexpr int FILTER_OPEN = 254; // a cutoff this high without resonance does not switch the filter on
 
 struct VoiceOut {
     int last_cutoff = -1, last_resonance = -1;
@@ -121,9 +121,19 @@ int final_frequency(const ItVoice &v, double units) {
     return static_cast<int>(std::clamp(f * mi.pitch_ratio / 100.0, 0.0, 1e9));
 }
 
-void set_filter(int voice, int n, int cutoff, int resonance) {
+// A note starts unfiltered unless its cutoff or resonance asks for the filter. Once on, the filter
+// stays on for the note; a fully open cutoff without resonance then changes nothing, and the filter
+// keeps the setting it had, as Impulse Tracker's does.
+void set_filter(ItVoice &v, int voice, int n, int cutoff, int resonance) {
     if (!trmod_backend_extras) return;
-    if (cutoff >= FILTER_OFF && resonance == 0) cutoff = resonance = -1;
+    if (v.kick) v.filtered = false;
+    if (cutoff < FILTER_OPEN || resonance > 0) {
+        v.filtered = true;
+    } else if (v.filtered) {
+        return;
+    } else {
+        cutoff = resonance = -1;
+    }
     if (sent[n].last_cutoff == cutoff && sent[n].last_resonance == resonance) return;
     sent[n].last_cutoff = cutoff;
     sent[n].last_resonance = resonance;
@@ -202,7 +212,7 @@ void update_voice(int n) {
     trmod_backend->set_frequency(voice, final_frequency(v, pitch_units(v, c, pitch_env)));
     const int cutoff =
         v.pitch_env.on && ins && ins->pitch.filter ? v.cutoff * (pitch_env + 32) / 32 : v.cutoff * 2;
-    set_filter(voice, n, cutoff, v.resonance);
+    set_filter(v, voice, n, cutoff, v.resonance);
     if (v.kick) {
         trmod_backend->start(voice);
         v.kick = false;
