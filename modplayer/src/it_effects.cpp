@@ -6,6 +6,7 @@
 #include "song_control.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace {
@@ -142,15 +143,28 @@ void set_tempo(int bpm) {
     arm_tick_timer();
 }
 
-// Z: the filter macros that Impulse Tracker sets up unless a song brings its own: Z00-Z7F send the
-// parameter to the macro SFx chose (0 cutoff, 1 resonance); Z80-Z8F set the resonance in steps of 8.
+// Z sends a MIDI macro: Z00-Z7F the one SFx chose, with the parameter for its z, Z80-ZFF a fixed one.
+// The player understands the macros of Impulse Tracker's filter, F0 F0 0t v: t 0 sets the cutoff, 1
+// the resonance, to v (two hex digits, or z); every other message is left unsent.
 void run_macro(ItChannel &c, int p) {
-    if (p < 0x80) {
-        if (c.macro == 0) c.cutoff = p;
-        if (c.macro == 1) c.resonance = p;
-    } else if (p < 0x90) {
-        c.resonance = (p & 0x0F) * 8;
+    const ItMacros &macros = it.song->module.macros;
+    const std::string &macro = p < 0x80 ? macros.parametered[c.macro & 0x0F] : macros.fixed[p - 0x80];
+    std::string digits;
+    for (const char ch : macro) {
+        if (ch != ' ') digits += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     }
+    if (digits.size() < 7 || digits.compare(0, 5, "F0F00") != 0) return;
+    const std::string argument = digits.substr(6);
+    int value = p & 0x7F;
+    if (argument != "Z") {
+        if (argument.size() != 2 || argument.find_first_not_of("0123456789ABCDEF") != std::string::npos)
+            return;
+        value = std::min(std::stoi(argument, nullptr, 16), 127);
+    }
+    if (digits[5] == '0')
+        c.cutoff = value;
+    else if (digits[5] == '1')
+        c.resonance = value;
     if (ItVoice *v = voice_of(c)) {
         v->cutoff = c.cutoff;
         v->resonance = c.resonance;

@@ -18,6 +18,7 @@ constexpr int H_PATTERNS = 38;
 constexpr int H_CREATED_WITH = 40;
 constexpr int H_COMPATIBLE_WITH = 42;
 constexpr int H_FLAGS = 44;
+constexpr int H_SPECIAL = 46;
 constexpr int H_GLOBAL_VOLUME = 48;
 constexpr int H_MIXING_VOLUME = 49;
 constexpr int H_SPEED = 50;
@@ -98,6 +99,7 @@ bool read_it_file(ModuleReader &in, ItModule &it, std::string &error) {
     const std::vector<std::uint32_t> instrument_at = parapointers(in, stored_instruments, IT_MAX_INSTRUMENTS);
     const std::vector<std::uint32_t> sample_at = parapointers(in, stored_samples, IT_MAX_SAMPLES);
     const std::vector<std::uint32_t> pattern_at = parapointers(in, stored_patterns, IT_MAX_PATTERNS);
+    read_it_macros(in, le16(h + H_SPECIAL), it.macros);
 
     it.instruments.resize(instrument_at.size());
     for (std::size_t k = 0; k < instrument_at.size(); ++k) {

@@ -135,6 +135,17 @@ struct ItPattern {
     const ItCell &at(int row, int channel) const { return cells[row * IT_CHANNELS + channel]; }
 };
 
+// The MIDI macros that Z effects send, as text such as "F0F000z": the parametered ones that SFx
+// chooses for Z00-Z7F, and the fixed ones of Z80-ZFF. A song may bring its own; else Impulse
+// Tracker's defaults: SF0 sets the filter cutoff, Z80-Z8F the resonance in steps of 8.
+constexpr int IT_PARAMETERED_MACROS = 16;
+constexpr int IT_FIXED_MACROS = 128;
+struct ItMacros {
+    std::array<std::string, IT_PARAMETERED_MACROS> parametered;
+    std::array<std::string, IT_FIXED_MACROS> fixed;
+    ItMacros();
+};
+
 struct ItModule {
     std::string title;
     int created_with = 0, compatible_with = 0; // cwt and cmwt
@@ -148,6 +159,7 @@ struct ItModule {
     std::vector<ItInstrument> instruments;
     std::vector<ItSample> samples;
     std::vector<ItPattern> patterns;
+    ItMacros macros;
 
     // The patterns in play order: skip markers left out.
     std::vector<int> played_orders() const;

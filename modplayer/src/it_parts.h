@@ -14,6 +14,9 @@ std::string it_text(const unsigned char *p, int size);
 void read_it_instrument(ModuleReader &in, int compatible_with, ItInstrument &ins);
 // The sample header at the reader's position, then its data; budget is what the data may still use.
 void read_it_sample(ModuleReader &in, ItSample &s, long long &budget);
+// The song's own MIDI macros at the reader's position, right after the parapointers, when the header's
+// special field says it holds them (the edit history first, when it is there).
+void read_it_macros(ModuleReader &in, int special, ItMacros &macros);
 // The packed pattern at the reader's position.
 void read_it_pattern(ModuleReader &in, ItPattern &p);
 

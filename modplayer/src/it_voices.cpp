@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int ENVELOPE_CENTRE = 32; // pan and pitch envelopes run -32..32 around it
-constexpr int FILTER_OPEN = 254; // a cutoff this high without resonance does not switch the filter on
+constexpr int FILTER_OPEN = 254;    // a cutoff this high without resonance does not switch the filter on
 
 struct VoiceOut {
     int last_cutoff = -1, last_resonance = -1;
