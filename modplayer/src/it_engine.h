@@ -33,6 +33,7 @@ struct ItVoice {
     int sample_volume = 64, instrument_volume = 128;
     ItEnvelopeRun vol_env, pan_env, pitch_env;
     bool key_off = false, fading = false;
+    bool loop_released = false; // a note off has let the sample leave its sustain loop, for good
     int fade = 0; // 65536 down to 0
     int autovib_pos = 0, autovib_depth = 0;
     int cutoff = 127, resonance = 0;

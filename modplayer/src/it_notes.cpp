@@ -15,6 +15,10 @@ constexpr int NNA_CUT = 0, NNA_CONTINUE = 1, NNA_OFF = 2;
 constexpr int DCT_NOTE = 1, DCT_SAMPLE = 2, DCT_INSTRUMENT = 3;
 constexpr int DCA_CUT = 0, DCA_OFF = 1;
 
+bool old_effects() {
+    return it.song->module.flags & IT_OLD_EFFECTS;
+}
+
 bool instrument_mode() {
     return it.song->module.flags & IT_INSTRUMENT_MODE;
 }
@@ -225,6 +229,7 @@ void it_note_cut(ItVoice &v) {
 
 void it_note_off(ItVoice &v) {
     v.key_off = true;
+    v.loop_released = true;
     // Without a volume envelope, or with one that loops, a note let go fades out.
     if (!v.vol_env.on || !v.ins || v.ins->volume.loop) v.fading = true;
 }
@@ -256,6 +261,9 @@ ItNoteOutcome it_read_note(int ch, const ItCell &cell) {
         } else {
             it_note_fade(*current);
         }
+        // With old effects, an instrument beside the note off starts the envelopes again; the sample
+        // stays out of its sustain loop.
+        if (has_instrument && old_effects() && cell.note == IT_NOTE_OFF) renew_volume(ch);
         return ItNoteOutcome::none;
     }
     if (!has_note) {

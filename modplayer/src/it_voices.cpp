@@ -152,7 +152,7 @@ void update_voice(int n) {
     const ItChannel *c = v.background ? nullptr : &it.channels[v.channel];
     if (c) follow_channel(v, *c);
     if (v.kick) {
-        v.on_sustain = it.song->sustain[v.sample].data != nullptr;
+        v.on_sustain = it.song->sustain[v.sample].data != nullptr && !v.loop_released;
         start_sample(v, voice, v.offset);
     } else if (trmod_backend->get_position(voice) < 0) {
         v.active = false; // the sample ran out
@@ -163,7 +163,7 @@ void update_voice(int n) {
         v.seek = false;
         v.offset = 0;
     }
-    if (v.on_sustain && v.key_off) release_sustain(v, voice);
+    if (v.on_sustain && v.loop_released) release_sustain(v, voice);
 
     const ItInstrument *ins = v.ins;
     const int vol_env = v.vol_env.on && ins ? envelope_value(ins->volume, v.vol_env.tick) : 64;
