@@ -294,11 +294,10 @@ void effect_first_tick(int ch, int effect, int p) {
     case it_fx::SET_SPEED:
         if (p != 0) mi.tempo = p;
         break;
-    case it_fx::JUMP:
+    case it_fx::JUMP: // the row a break on the same row asked for stays
         it.break_pending = true;
         it.jump_track =
             p < static_cast<int>(it.song->track_of_order.size()) ? it.song->track_of_order[p] : of->no_trk;
-        it.break_row = 0;
         break;
     case it_fx::BREAK:
         it.break_pending = true;
