@@ -93,12 +93,14 @@ bool convert_samples(ItModule &it, TRMOD &j, ItSong &song) {
     return true;
 }
 
-// The cells stay in the IT records; the module's patterns carry their row counts.
+// The cells stay in the IT records; the module's patterns carry their row counts. An order may name a
+// pattern the file lacks: it plays as 64 empty rows, and counts among the module's patterns.
 bool convert_patterns(const ItModule &it, TRMOD &j) {
-    j.no_pat = static_cast<int>(it.patterns.size());
+    const int stored = static_cast<int>(it.patterns.size());
+    j.no_pat = std::max(stored, j.no_trk > 0 ? get_mod_no_pat(j.pat_table, j.no_trk) : 0);
     j.pi = allocate<PATTERN_INFO>(j.no_pat);
     if (!j.pi) return false;
-    for (int p = 0; p < j.no_pat; ++p) j.pi[p].no_pos = it.patterns[p].rows;
+    for (int p = 0; p < j.no_pat; ++p) j.pi[p].no_pos = p < stored ? it.patterns[p].rows : 64;
     return true;
 }
 

@@ -1,6 +1,7 @@
-// IT modules are recognised, plain or inside an Unreal package, reported with their title, and
-// refused with the player's message.
+// IT modules, plain or inside an Unreal package: recognised, reported with their title, and loaded into
+// the module record, the frames in Allegro's form and the cells kept for the IT engine.
 #include "byte_writer.h"
+#include "it_writer.h"
 #include "load_it.h"
 #include "loaded_module.h"
 #include "mod_writer.h"
@@ -9,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -26,8 +29,52 @@ Bytes it_file() {
     return out;
 }
 
-TEST(LoadIt, PlainFileIsRecognisedReportedAndRefused) {
-    TempFile file(it_file(), ".it");
+// Frames as the writer stores them: 8-bit signed bytes, 16-bit signed little-endian words.
+Bytes signed_bytes(std::initializer_list<int> values) {
+    Bytes out;
+    for (const int v : values) out.push_back(static_cast<std::uint8_t>(v));
+    return out;
+}
+
+Bytes signed_words(std::initializer_list<int> values) {
+    Bytes out;
+    for (const int v : values) {
+        out.push_back(static_cast<std::uint8_t>(v & 0xFF));
+        out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
+    }
+    return out;
+}
+
+ItSpec two_sample_song() {
+    ItSpec spec;
+    spec.title = TITLE;
+    spec.flags = 0x09; // stereo, linear slides, sample mode
+    spec.speed = 4;
+    spec.tempo = 150;
+    spec.global_volume = 100;
+    spec.orders = {1, 254, 0, 255, 0}; // a skip marker, then the end: the last entry is never played
+    spec.patterns = {ItPatternSpec{}, ItPatternSpec{}};
+    spec.patterns[0].rows = 32;
+    spec.patterns[1].cells = {ItCellSpec{3, 5, 60, 1}};
+    ItSampleSpec looped;
+    looped.flags = 0x01 | 0x10;
+    looped.data = signed_bytes({0, 64, -64, 127, -128, 1});
+    looped.loop_start = 2;
+    looped.loop_end = 9; // past the data: the loop ends with it
+    looped.volume = 40;
+    looped.c5_speed = 22050;
+    ItSampleSpec stereo;
+    stereo.flags = 0x01 | 0x02 | 0x04 | 0x20;                        // 16-bit stereo with a sustain loop
+    stereo.data = signed_words({1000, -2000, 3000, 3000, 0, -1000}); // left frames, then right ones
+    stereo.length = 3;
+    stereo.sustain_start = 1;
+    stereo.sustain_end = 3;
+    spec.samples = {looped, stereo};
+    return spec;
+}
+
+TEST(LoadIt, PlainFileLoadsIntoTheModuleRecordAndPrintsNothing) {
+    TempFile file(two_sample_song().bytes(), ".it");
     EXPECT_EQ(detect_it(file.path()), 1);
     TRMOD_INFO info{};
     ASSERT_EQ(get_mod_info(file.path(), &info), 1);
@@ -35,12 +82,64 @@ TEST(LoadIt, PlainFileIsRecognisedReportedAndRefused) {
     EXPECT_STREQ(info.type_name, "IT");
     EXPECT_EQ(std::string(info.name), TITLE);
 
+    std::strcpy(trmod_error, "untouched");
     testing::internal::CaptureStdout();
-    TRMOD *j = load_mod(file.path());
-    const std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(j, nullptr);
-    EXPECT_STREQ(trmod_error, "IT support is not completed yet. Wait a few more versions");
-    EXPECT_EQ(printed, TITLE + "\n");
+    const Module j(load_mod(file.path()));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    ASSERT_NE(j.get(), nullptr) << trmod_error;
+    EXPECT_STREQ(trmod_error, "untouched");
+    EXPECT_EQ(std::string(j->name), TITLE);
+    EXPECT_EQ(j->flag, TRMOD_FLAG_IT | TRMOD_FLAG_LINEAR);
+    EXPECT_EQ(j->tempo, 4);
+    EXPECT_EQ(j->bpm, 150);
+    EXPECT_EQ(j->global_volume, 50);
+    EXPECT_EQ(j->no_chn, 6);
+    ASSERT_EQ(j->no_trk, 2);
+    EXPECT_EQ(j->pat_table[0], 1);
+    EXPECT_EQ(j->pat_table[1], 0);
+    ASSERT_EQ(j->no_pat, 2);
+    EXPECT_EQ(j->pi[0].no_pos, 32);
+    EXPECT_EQ(j->pi[1].no_pos, 64);
+    EXPECT_EQ(j->pi[0].ni, nullptr);
+    EXPECT_EQ(j->ii, nullptr);
+    ASSERT_EQ(j->no_sample, 2);
+
+    const SAMPLE &s8 = j->s[0];
+    EXPECT_EQ(s8.bits, 8);
+    ASSERT_EQ(s8.len, 6UL);
+    const auto *d8 = static_cast<const std::uint8_t *>(s8.data);
+    EXPECT_EQ(Bytes(d8, d8 + 6), (Bytes{128, 192, 64, 255, 0, 129}));
+    EXPECT_EQ(s8.loop_start, 2UL);
+    EXPECT_EQ(s8.loop_end, 6UL);
+    EXPECT_EQ(j->si[0].loop, 1);
+    EXPECT_EQ(j->si[0].volume, 40);
+    EXPECT_EQ(j->si[0].c2spd, 22050);
+
+    // Stereo frames are mixed down to (L+R)/2; the sustain loop is not the sample's own loop.
+    const SAMPLE &s16 = j->s[1];
+    EXPECT_EQ(s16.bits, 16);
+    ASSERT_EQ(s16.len, 3UL);
+    const auto *d16 = static_cast<const std::uint16_t *>(s16.data);
+    EXPECT_EQ(d16[0], 0x8000 + 2000);
+    EXPECT_EQ(d16[1], 0x8000 - 1000);
+    EXPECT_EQ(d16[2], 0x8000 + 1000);
+    EXPECT_EQ(j->si[1].loop, 0);
+}
+
+TEST(LoadIt, DamagedHeadersAreRefused) {
+    const Bytes whole = two_sample_song().bytes();
+    struct Case {
+        Bytes file;
+        const char *message;
+    };
+    const Case cases[] = {
+        {Bytes(whole.begin(), whole.begin() + 100), "IT file whose header is cut short"},
+    };
+    for (const Case &c : cases) {
+        TempFile file(c.file, ".it");
+        EXPECT_EQ(load_it(file.path(), 0), nullptr);
+        EXPECT_STREQ(trmod_error, c.message);
+    }
 }
 
 TEST(LoadIt, OtherFilesAreNotIt) {
@@ -65,8 +164,8 @@ TEST(LoadIt, UnrealPackages) {
     };
     const Case cases[] = {{300, 300}, {4, 4}, {503, 503}, {504, -1}, {-1, -1}};
     for (const Case &c : cases) {
-        const Bytes package =
-            c.offset < 0 ? unreal_package(Bytes(600, 'x'), 4) : unreal_package(it_file(), c.offset);
+        const Bytes package = c.offset < 0 ? unreal_package(Bytes(600, 'x'), 4)
+                                           : unreal_package(two_sample_song().bytes(), c.offset);
         TempFile file(package, ".umx");
         EXPECT_EQ(detect_unreal_it(file.path()), c.found) << c.offset;
         if (c.found < 0) continue;
@@ -75,10 +174,10 @@ TEST(LoadIt, UnrealPackages) {
         EXPECT_EQ(info.type, 9);
         EXPECT_STREQ(info.type_name, "Unreal IT (UMX)");
         EXPECT_EQ(std::string(info.name), TITLE);
-        testing::internal::CaptureStdout();
-        EXPECT_EQ(load_mod(file.path()), nullptr);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), TITLE + "\n");
-        EXPECT_STREQ(trmod_error, "IT support is not completed yet. Wait a few more versions");
+        const Module j(load_mod(file.path()));
+        ASSERT_NE(j.get(), nullptr) << c.offset << ": " << trmod_error;
+        EXPECT_EQ(std::string(j->name), TITLE);
+        EXPECT_EQ(j->no_sample, 2);
     }
     // the same image without the package signature
     Bytes unsigned_package = unreal_package(it_file(), 300);
@@ -86,18 +185,6 @@ TEST(LoadIt, UnrealPackages) {
     TempFile file(unsigned_package, ".umx");
     EXPECT_EQ(detect_unreal_it(file.path()), -1);
     EXPECT_EQ(detect_unreal_it("/nonexistent/song.umx"), 0);
-}
-
-TEST(LoadIt, TrmplayInfoReportsFormatAndTitleThenTheRefusal) {
-    TempFile plain(it_file(), ".it");
-    TempFile package(unreal_package(it_file(), 300), ".umx");
-    for (const auto &[file, format] :
-         {std::pair{plain.path(), "IT"}, std::pair{package.path(), "Unreal IT (UMX)"}}) {
-        const ToolRun r = trmplay("--info " + quoted(file));
-        EXPECT_EQ(r.status, 1) << format;
-        EXPECT_EQ(r.out, "format: " + std::string(format) + "\ntitle: " + TITLE + "\n" + TITLE + "\n");
-        EXPECT_EQ(r.err, "trmplay: IT support is not completed yet. Wait a few more versions\n");
-    }
 }
 
 } // namespace

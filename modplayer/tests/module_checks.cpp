@@ -15,6 +15,11 @@ void expect_safe(const TRMOD &j, const std::string &file) {
     for (int t = 0; t < j.no_trk; ++t) ASSERT_LT(j.pat_table[t], j.no_pat) << "order " << t;
     const int highest_sample = std::max(j.no_sample, j.no_instrument);
     for (int p = 0; p < j.no_pat; ++p) {
+        // An IT module's cells stay inside the player: its patterns carry their row counts only.
+        if (j.flag & TRMOD_FLAG_IT) {
+            ASSERT_EQ(j.pi[p].ni, nullptr) << "pattern " << p;
+            continue;
+        }
         ASSERT_NE(j.pi[p].ni, nullptr) << "pattern " << p;
         int bad_cells = 0;
         for (int n = 0; n < j.pi[p].no_pos * j.no_chn; ++n) {

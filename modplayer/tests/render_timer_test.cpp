@@ -88,6 +88,32 @@ TEST(RenderTimer, ReArmingFromInsideTheTickChangesTheFramesFromThatTickOn) {
     on_tick = nullptr;
 }
 
+// Impulse Tracker times each tick in whole frames, the fraction dropped: 2.5 s / tempo at 44100 Hz,
+// so 551 frames at tempo 200 (551.25) and exactly 882 at 125, whose timer count is itself rounded down
+// (881.98 frames' worth). Turned off again, the fraction is carried as before.
+TEST(RenderTimer, WholeFrameTicksDropTheFractionOfEachTick) {
+    struct Case {
+        int tempo;
+        long frames;
+    };
+    const Case cases[] = {{200, 551}, {125, 882}, {33, 3340}, {32, 3445}};
+    for (const Case &c : cases) {
+        Renderer r(44100);
+        ASSERT_NE(trmod_backend_extras, nullptr);
+        trmod_backend_extras->set_whole_frame_ticks(1);
+        install_test_tick(71590860 / (24 * c.tempo));
+        std::vector<std::int16_t> out;
+        for (int i = 0; i < 10; ++i) r.step(&out);
+        EXPECT_EQ(r.frames(), 10 * c.frames) << "tempo " << c.tempo;
+        trmod_backend_extras->set_whole_frame_ticks(0);
+        const long before = r.frames();
+        for (int i = 0; i < 4; ++i) r.step(&out);
+        EXPECT_EQ(r.frames() - before, frames_between(0, 4LL * (71590860 / (24 * c.tempo)), 44100))
+            << "tempo " << c.tempo;
+        trmod_backend->remove_timer(test_tick);
+    }
+}
+
 // A trace run advances the voices without mixing: it must leave them exactly where a render
 // leaves them, loops, ping-pong turns and run-out one-shots included.
 TEST(RenderTimer, AdvancingWithoutAudioMovesVoicesAsRenderingDoes) {
