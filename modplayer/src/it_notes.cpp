@@ -180,8 +180,8 @@ void start_note(int ch, int played, int cell_note, int sample, bool has_instrume
     c.tremor_off = false;
 }
 
-// An instrument without a note: the note playing takes the volume (and pan) of the sample the
-// instrument would play it with.
+// An instrument without a note: the note playing takes the volume of the sample the instrument would
+// play it with; its pan stays.
 void renew_volume(int ch) {
     ItChannel &c = it.channels[ch];
     int played = 0, sample = -1;
@@ -189,7 +189,6 @@ void renew_volume(int ch) {
     if (!map_note(c, c.cell_note, played, sample)) return;
     const ItSample &s = it.song->module.samples[sample];
     c.volume = s.volume;
-    if (s.default_pan_on) c.pan = s.default_pan;
     if (c.voice >= 0 && it.voices[c.voice].active) {
         ItVoice &v = it.voices[c.voice];
         v.sample_volume = s.global_volume;

@@ -186,7 +186,8 @@ void update_voice(int n) {
     double level = volume / 64.0 * v.channel_volume / 64.0 * v.sample_volume / 64.0 * v.instrument_volume /
                    128.0 * vol_env / 64.0 * v.fade / 65536.0 * it.global_volume / 128.0;
     if (v.fading) {
-        v.fade = std::max(0, v.fade - (ins ? ins->fadeout * 64 : 65536));
+        // Without an instrument there is no fade-out: a fading note holds its volume.
+        v.fade = std::max(0, v.fade - (ins ? ins->fadeout * 64 : 0));
         if (v.fade == 0) {
             stop_voice(v, voice);
             return;
