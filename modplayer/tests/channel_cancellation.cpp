@@ -1,7 +1,6 @@
 #include "channel_cancellation.h"
 
-#include "loaded_module.h"
-#include "offline_run.h"
+#include "rendered_song.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,9 +23,7 @@ Cancellation cancellation(const std::vector<std::int16_t> &stereo) {
 }
 
 SongCancellation song_cancellation(const std::string &path, double max_seconds) {
-    Module module(load_mod(path.c_str()));
-    if (!module) return {trmod_error, {}, 0, false};
-    std::vector<std::int16_t> audio;
-    const SongLength length = render_to_memory(module.get(), max_seconds, audio);
-    return {"", cancellation(audio), length.seconds(), length.ended};
+    const RenderedSong song = render_song(path, max_seconds);
+    if (!song.error.empty()) return {song.error, {}, 0, false};
+    return {"", cancellation(song.audio), song.length.seconds(), song.length.ended};
 }
