@@ -6,8 +6,10 @@
 #include "song_control.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -144,27 +146,35 @@ void set_tempo(int bpm) {
 }
 
 // Z sends a MIDI macro: Z00-Z7F the one SFx chose, with the parameter for its z, Z80-ZFF a fixed one.
-// The player understands the macros of Impulse Tracker's filter, F0 F0 0t v: t 0 sets the cutoff, 1
-// the resonance, to v (two hex digits, or z); every other message is left unsent.
+// A macro is a row of bytes, two hex digits each, z standing for the parameter and n for the note the
+// channel plays. The player acts on the messages of Impulse Tracker's own filter among them, F0 F0 0t v:
+// t 0 sets the cutoff, 1 the resonance, to v; a macro with anything it cannot read is not sent at all.
 void run_macro(ItChannel &c, int p) {
     const ItMacros &macros = it.song->module.macros;
     const std::string &macro = p < 0x80 ? macros.parametered[c.macro & 0x0F] : macros.fixed[p - 0x80];
-    std::string digits;
-    for (const char ch : macro) {
-        if (ch != ' ') digits += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    }
-    if (digits.size() < 7 || digits.compare(0, 5, "F0F00") != 0) return;
-    const std::string argument = digits.substr(6);
-    int value = p & 0x7F;
-    if (argument != "Z") {
-        if (argument.size() != 2 || argument.find_first_not_of("0123456789ABCDEF") != std::string::npos)
+    std::vector<int> bytes;
+    std::string hex;
+    for (const char raw : macro) {
+        const char ch = static_cast<char>(std::toupper(static_cast<unsigned char>(raw)));
+        if (ch == ' ') continue;
+        if (std::isxdigit(static_cast<unsigned char>(ch))) {
+            hex += ch;
+            if (hex.size() == 2) {
+                bytes.push_back(std::stoi(hex, nullptr, 16));
+                hex.clear();
+            }
+        } else if (hex.empty() && (ch == 'Z' || ch == 'N')) {
+            bytes.push_back(ch == 'Z' ? (p & 0x7F) : std::clamp(c.cell_note, 0, 127));
+        } else {
             return;
-        value = std::min(std::stoi(argument, nullptr, 16), 127);
+        }
     }
-    if (digits[5] == '0')
-        c.cutoff = value;
-    else if (digits[5] == '1')
-        c.resonance = value;
+    for (std::size_t k = 0; k + 3 < bytes.size(); ++k) {
+        if (bytes[k] != 0xF0 || bytes[k + 1] != 0xF0 || bytes[k + 2] > 1) continue;
+        const int value = std::min(bytes[k + 3], 127);
+        (bytes[k + 2] == 0 ? c.cutoff : c.resonance) = value;
+        k += 3;
+    }
     if (ItVoice *v = voice_of(c)) {
         v->cutoff = c.cutoff;
         v->resonance = c.resonance;
@@ -505,8 +515,18 @@ int it_waveform(int type, int pos) {
         return 64 - (pos + 1) / 2;
     case 2: // square
         return pos < 128 ? 64 : 0;
-    case 3: // random
-        return it_random(64);
+    case 3: { // random: a fixed table of our own, so a waveform that does not move holds its value
+        static const std::array<signed char, 256> noise = [] {
+            std::array<signed char, 256> t{};
+            unsigned seed = 0x1234567u;
+            for (signed char &v : t) {
+                seed = seed * 1103515245u + 12345u;
+                v = static_cast<signed char>(static_cast<int>((seed >> 16) % 129u) - 64);
+            }
+            return t;
+        }();
+        return noise[pos];
+    }
     default:
         return it_sine[pos];
     }

@@ -277,7 +277,17 @@ ItNoteOutcome it_read_note(int ch, const ItCell &cell) {
         c.porta_target = it_note_frequency(probe, played);
         c.note = played;
         c.cell_note = cell.note;
-        if (has_instrument) renew_volume(ch);
+        if (has_instrument) {
+            // The sliding note goes on with its sample, but under the new instrument: its new-note
+            // action and volume are the new one's.
+            if (const ItInstrument *ins = instrument_mode() ? instrument_of(c.instrument) : nullptr) {
+                current->ins = ins;
+                current->instrument = c.instrument;
+                current->nna = ins->new_note_action;
+                current->instrument_volume = ins->global_volume;
+            }
+            renew_volume(ch);
+        }
         return ItNoteOutcome::slides;
     }
     start_note(ch, played, cell.note, sample, has_instrument);

@@ -100,7 +100,8 @@ double pitch_units(ItVoice &v, const ItChannel *c, int pitch_env) {
     double units = 0;
     if (c) units += c->vibrato_delta + c->arpeggio_step * 64.0;
     const ItSample &s = it.song->module.samples[v.sample];
-    if (s.vibrato_depth != 0) {
+    // An auto-vibrato whose position never moves (speed 0) bends nothing, whatever its waveform.
+    if (s.vibrato_depth != 0 && s.vibrato_speed != 0) {
         v.autovib_depth = std::min(v.autovib_depth + s.vibrato_rate, s.vibrato_depth * 256);
         v.autovib_pos = (v.autovib_pos + s.vibrato_speed) & 0xFF;
         units += it_waveform(s.vibrato_type, v.autovib_pos) * (v.autovib_depth >> 8) / 64.0;
