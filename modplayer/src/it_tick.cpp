@@ -60,6 +60,8 @@ void next_row() {
     if (++mi.pos < rows()) return;
     mi.pos = 0;
     enter_track(mi.trk + 1);
+    // A new pattern's loops start from its first row.
+    for (ItChannel &c : it.channels) c.loop_row = 0;
 }
 
 void reset_channels() {

@@ -195,8 +195,11 @@ void update_voice(int n) {
         }
     }
     v.loudness = static_cast<int>(level * 65536);
-    const int mixing = std::min(it.song->module.mixing_volume, 128);
-    const int out_volume = static_cast<int>(std::lround(std::min(level * mixing / 64.0, 1.0) * mod_volume));
+    // A voice at full level and a mixing volume of 64 plays at the voice's full volume. Allegro's voices
+    // go no higher, so a song mixed louder is played as if at 64: quieter than it asks, but with the
+    // steps between its notes kept.
+    const int mixing = std::clamp(it.song->module.mixing_volume, 0, 64);
+    const int out_volume = static_cast<int>(std::lround(level * mixing / 64.0 * mod_volume));
 
     // Pan: the envelope moves it within the room left to either side; then separation, and the centre
     // for a mono song or a surround note.

@@ -111,7 +111,10 @@ TEST(ItSelfCheck, CentredCasesFollowOpenmptsLevel) {
         }
         const LevelAgreement a = level_agreement(level_curve(song.audio), theirs->second.curve);
         const double seconds = theirs->second.frames / RATE;
-        if (a.agrees() && lengths_agree(song.length.seconds(), seconds)) {
+        // openmpt123 stops where a song starts over; ours plays a looping song on, as the tracker
+        // does, to the limit. Then the curves have been compared over openmpt123's whole length.
+        const bool loops_on = !song.length.ended && song.length.seconds() > seconds;
+        if (a.agrees() && (loops_on || lengths_agree(song.length.seconds(), seconds))) {
             ++kind.following;
         } else {
             kind.failing += describe(listed.name, a, song.length.seconds(), seconds);
