@@ -34,16 +34,17 @@ struct ItVoice {
     ItEnvelopeRun vol_env, pan_env, pitch_env;
     bool key_off = false, fading = false;
     bool loop_released = false; // a note off has let the sample leave its sustain loop, for good
-    int fade = 0; // 65536 down to 0
+    int fade = 0;               // 65536 down to 0
     int autovib_pos = 0, autovib_depth = 0;
     int cutoff = 127, resonance = 0;
     bool filtered = false;
     // Sample start requested for this tick: from offset frames.
     bool kick = false;
     int offset = 0;
-    bool seek = false;       // to offset, without starting again
-    bool on_sustain = false; // playing the sample's sustain-loop view
-    int loudness = 0;        // last final volume, 0-65536, for choosing a voice to give way
+    bool seek = false;        // to offset, without starting again
+    bool swap_sample = false; // another sample goes on from the place the voice has reached
+    bool on_sustain = false;  // playing the sample's sustain-loop view
+    int loudness = 0;         // last final volume, 0-65536, for choosing a voice to give way
 };
 
 struct ItChannel {

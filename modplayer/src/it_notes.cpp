@@ -272,9 +272,15 @@ ItNoteOutcome it_read_note(int ch, const ItCell &cell) {
     int played = 0, sample = -1;
     if (!map_note(c, cell.note, played, sample)) return ItNoteOutcome::none;
     if (is_tone_portamento(cell) && current) {
-        ItVoice probe;
-        probe.sample = current->sample;
-        c.porta_target = it_note_frequency(probe, played);
+        // An instrument naming another sample swaps it in under the sliding note, at the place it
+        // has reached; the slide then aims at the note on the new sample.
+        if (has_instrument && sample != current->sample) {
+            current->sample = sample;
+            current->sample_volume = it.song->module.samples[sample].global_volume;
+            current->swap_sample = true;
+            c.sample = sample;
+        }
+        c.porta_target = it_note_frequency(*current, played);
         c.note = played;
         c.cell_note = cell.note;
         if (has_instrument) {

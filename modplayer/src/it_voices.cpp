@@ -67,12 +67,19 @@ int playmode(const ItVoice &v) {
     return PLAYMODE_LOOP | (ping_pong ? PLAYMODE_BIDIR : 0);
 }
 
+// Puts the voice's sample view on its backend voice at position. Reallocating takes the filter off: a
+// new note starts without it, a note going on (into another loop or sample) gets its filter back.
 void start_sample(ItVoice &v, int voice, int position) {
     trmod_backend->reallocate(voice, &view(v));
     trmod_backend->set_playmode(voice, playmode(v));
     trmod_backend->set_position(voice, position);
-    sent[&v - it.voices].last_cutoff = -1;
-    sent[&v - it.voices].last_resonance = -1;
+    VoiceOut &out = sent[&v - it.voices];
+    if (!v.kick && out.last_cutoff >= 0 && trmod_backend_extras) {
+        trmod_backend_extras->set_filter(voice, out.last_cutoff, out.last_resonance);
+        return;
+    }
+    out.last_cutoff = -1;
+    out.last_resonance = -1;
 }
 
 // A note let go leaves its sustain loop where it stands and plays on into the sample's own loop.
@@ -158,6 +165,13 @@ void update_voice(int n) {
     } else if (trmod_backend->get_position(voice) < 0) {
         v.active = false; // the sample ran out
         return;
+    }
+    if (v.swap_sample) {
+        const int position = trmod_backend->get_position(voice);
+        v.swap_sample = false;
+        v.on_sustain = it.song->sustain[v.sample].data != nullptr && !v.loop_released;
+        start_sample(v, voice, std::max(position, 0));
+        trmod_backend->start(voice);
     }
     if (v.seek) {
         trmod_backend->set_position(voice, v.offset);
