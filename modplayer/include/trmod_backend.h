@@ -53,7 +53,7 @@ extern const TRMOD_BACKEND *trmod_backend;
 void trmod_set_backend(const TRMOD_BACKEND *backend);
 
 /* What a backend may add to Allegro's voices and timer, for Impulse Tracker's modules: a resonant
- * low-pass filter on each voice, and ticks that last whole output frames. A separate table, so that a
+ * low-pass filter on each voice, ticks that last whole output frames, and surround voices. A separate table, so that a
  * backend written for the table above stays valid; with none installed (the default, and Allegro's
  * voices) the player plays unfiltered on the timer as it is. The same threads rules hold. */
 typedef struct TRMOD_BACKEND_EXTRAS {
@@ -67,6 +67,10 @@ typedef struct TRMOD_BACKEND_EXTRAS {
      * same frames as they did there); 0: ticks keep their exact length, the fraction carried on. The
      * player sets it before it arms the timer for a song. */
     void (*set_whole_frame_ticks)(int on);
+    /* on non-zero: the voice sounds in surround, at its pan with the right side's phase inverted, as
+     * Impulse Tracker plays its surround channels (a listener in mono hears them cancel); 0: as
+     * usual. A voice (re)allocated starts without. */
+    void (*set_surround)(int voice, int on);
 } TRMOD_BACKEND_EXTRAS;
 
 /* The extras table in use, null (the start value) for none. */

@@ -25,7 +25,7 @@ const TRMOD_BACKEND Renderer::backend = {
     set_pan,  set_position, get_position, set_playmode, install_timer, remove_timer,
 };
 
-const TRMOD_BACKEND_EXTRAS Renderer::extras_table = {set_filter, set_whole_frame_ticks};
+const TRMOD_BACKEND_EXTRAS Renderer::extras_table = {set_filter, set_whole_frame_ticks, set_surround};
 
 Renderer::Renderer(int rate)
     : rate_(std::max(rate, 1)), previous_(trmod_backend), previous_extras_(trmod_backend_extras),
@@ -106,9 +106,15 @@ Renderer::Slot *Renderer::slot(int voice) {
 void Renderer::reset_slot(Slot &s, const SAMPLE *spl) {
     const int frequency = spl ? spl->freq : 0;
     s.allocated = true;
+    s.surround = false;
     s.pub = Voice{spl, false, frequency, 255, 128, PLAYMODE_PLAY, 0};
     s.mix = MixState{spl, 0, mix_step(frequency, rate_), 0, 0, PLAYMODE_PLAY, false, false, VoiceFilter{}};
+    update_gains(s);
+}
+
+void Renderer::update_gains(Slot &s) {
     mix_gains(s.pub.volume, s.pub.pan, s.mix.left_gain, s.mix.right_gain);
+    if (s.surround) s.mix.right_gain = -s.mix.right_gain;
 }
 
 int Renderer::allocate(const SAMPLE *spl) {
@@ -149,14 +155,14 @@ void Renderer::set_frequency(int voice, int frequency) {
 void Renderer::set_volume(int voice, int volume) {
     if (Slot *s = slot(voice)) {
         s->pub.volume = std::clamp(volume, 0, 255);
-        mix_gains(s->pub.volume, s->pub.pan, s->mix.left_gain, s->mix.right_gain);
+        update_gains(*s);
     }
 }
 
 void Renderer::set_pan(int voice, int pan) {
     if (Slot *s = slot(voice)) {
         s->pub.pan = std::clamp(pan, 0, 255);
-        mix_gains(s->pub.volume, s->pub.pan, s->mix.left_gain, s->mix.right_gain);
+        update_gains(*s);
     }
 }
 
@@ -188,6 +194,13 @@ int Renderer::install_timer(void (*proc)(void), long count) {
 
 void Renderer::remove_timer(void (*proc)(void)) {
     if (active && active->tick_proc_ == proc) active->tick_proc_ = nullptr;
+}
+
+void Renderer::set_surround(int voice, int on) {
+    if (Slot *s = slot(voice)) {
+        s->surround = on != 0;
+        update_gains(*s);
+    }
 }
 
 void Renderer::set_whole_frame_ticks(int on) {

@@ -50,6 +50,7 @@ class Renderer {
   private:
     struct Slot {
         bool allocated = false;
+        bool surround = false; // the right side's phase inverted
         Voice pub{};
         MixState mix{};
     };
@@ -68,12 +69,14 @@ class Renderer {
     static void remove_timer(void (*proc)(void));
     static void set_filter(int voice, int cutoff, int resonance);
     static void set_whole_frame_ticks(int on);
+    static void set_surround(int voice, int on);
     static const TRMOD_BACKEND backend;
     static const TRMOD_BACKEND_EXTRAS extras_table;
     static Renderer *active;
     static Slot *slot(int voice);
 
     void reset_slot(Slot &s, const SAMPLE *spl);
+    static void update_gains(Slot &s);
     void mix(long count, std::vector<std::int16_t> *out);
 
     int rate_;

@@ -13,8 +13,10 @@ namespace {
 constexpr int ENVELOPE_CENTRE = 32; // pan and pitch envelopes run -32..32 around it
 constexpr int FILTER_OPEN = 254;    // a cutoff this high without resonance does not switch the filter on
 
+// What the backend's extras last heard for a voice.
 struct VoiceOut {
     int last_cutoff = -1, last_resonance = -1;
+    bool surround = false;
 };
 VoiceOut sent[TRMOD_MAX_CHANNELS];
 
@@ -74,6 +76,7 @@ void start_sample(ItVoice &v, int voice, int position) {
     trmod_backend->set_playmode(voice, playmode(v));
     trmod_backend->set_position(voice, position);
     VoiceOut &out = sent[&v - it.voices];
+    out.surround = false;
     if (!v.kick && out.last_cutoff >= 0 && trmod_backend_extras) {
         trmod_backend_extras->set_filter(voice, out.last_cutoff, out.last_resonance);
         return;
@@ -222,6 +225,11 @@ void update_voice(int n) {
     pan += pan_env * (ENVELOPE_CENTRE - std::abs(pan - ENVELOPE_CENTRE)) / ENVELOPE_CENTRE;
     pan = ENVELOPE_CENTRE + (pan - ENVELOPE_CENTRE) * std::min(it.song->module.pan_separation, 128) / 128;
     if (!(it.song->module.flags & IT_STEREO) || v.surround) pan = ENVELOPE_CENTRE;
+    // Surround needs the extras; without them the note plays in the centre.
+    if (trmod_backend_extras && sent[n].surround != v.surround) {
+        trmod_backend_extras->set_surround(voice, v.surround);
+        sent[n].surround = v.surround;
+    }
     if (c && c->muted)
         trmod_backend->set_volume(voice, 0);
     else

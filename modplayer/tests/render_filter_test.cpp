@@ -204,7 +204,7 @@ TEST(RenderFilter, ReallocatedVoiceStartsUnfiltered) {
 }
 
 TEST(RenderFilter, RendererInstallsItsFilterTableAndRestoresThePrevious) {
-    static const TRMOD_BACKEND_EXTRAS other = {[](int, int, int) {}, [](int) {}};
+    static const TRMOD_BACKEND_EXTRAS other = {[](int, int, int) {}, [](int) {}, [](int, int) {}};
     trmod_set_backend_extras(&other);
     {
         Renderer r;
@@ -213,6 +213,46 @@ TEST(RenderFilter, RendererInstallsItsFilterTableAndRestoresThePrevious) {
     }
     EXPECT_EQ(trmod_backend_extras, &other);
     trmod_set_backend_extras(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// One centred voice looping a sine, surround switched by `surround` before it starts, then reallocated
+// when `reallocate` says so; the interleaved frames of a few ticks.
+std::vector<std::int16_t> render_centred(bool surround, bool reallocate) {
+    Renderer r(RATE);
+    install_test_tick(TICK_50HZ);
+    TestSample s(16, sine_cycle(100, 12000), RATE);
+    const int v = trmod_backend->allocate(s.get());
+    trmod_backend->set_playmode(v, PLAYMODE_LOOP);
+    trmod_backend->set_pan(v, 128);
+    trmod_backend_extras->set_surround(v, surround);
+    if (reallocate) {
+        trmod_backend->reallocate(v, s.get());
+        trmod_backend->set_playmode(v, PLAYMODE_LOOP);
+        trmod_backend->set_pan(v, 128);
+    }
+    trmod_backend->start(v);
+    return render_ticks(r, 5);
+}
+
+// A surround voice plays its right side inverted, so the two sides cancel in a mono sum; turned off,
+// or reallocated, it plays as any voice.
+TEST(RenderSurround, InvertsTheRightSideUntilTheVoiceIsReallocated) {
+    const std::vector<std::int16_t> plain = render_centred(false, false);
+    const std::vector<std::int16_t> surround = render_centred(true, false);
+    const std::vector<std::int16_t> again = render_centred(true, true);
+    ASSERT_EQ(plain.size(), surround.size());
+    int sounding = 0;
+    for (std::size_t k = 0; k + 1 < plain.size(); k += 2) {
+        EXPECT_EQ(surround[k], plain[k]) << k;
+        EXPECT_NEAR(surround[k + 1], -plain[k + 1], 1) << k; // the mix rounds a negative product down
+        sounding += plain[k] != 0;
+    }
+    EXPECT_GT(sounding, 100);
+    EXPECT_EQ(again, plain);
 }
 
 } // namespace
