@@ -48,9 +48,10 @@ struct ItVoice {
 };
 
 struct ItChannel {
-    int voice = -1; // the voice of the channel's current note
-    int note = 0;   // last note played (after the keyboard), for Gxx and later effects
-    int cell_note = 0;
+    int voice = -1;     // the voice of the channel's current note
+    int note = 0;       // last note played (after the keyboard), for Gxx and later effects
+    int cell_note = 60; // the last note a cell named; a channel starts remembering C-5
+    bool has_played = false;
     int instrument = 0; // last instrument number, 1-based
     int sample = -1;
     int volume = 0;

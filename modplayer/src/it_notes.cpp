@@ -137,6 +137,7 @@ void start_note(int ch, int played, int cell_note, int sample, bool has_instrume
     c.note = played;
     c.cell_note = cell_note;
     c.sample = sample;
+    c.has_played = true;
     // A note without an instrument number keeps the volume the channel had.
     if (has_instrument) c.volume = s.volume;
     if (ins && ins->default_pan_on) {
@@ -185,7 +186,6 @@ void start_note(int ch, int played, int cell_note, int sample, bool has_instrume
 void renew_volume(int ch) {
     ItChannel &c = it.channels[ch];
     int played = 0, sample = -1;
-    if (c.cell_note <= 0 && c.sample < 0) return;
     if (!map_note(c, c.cell_note, played, sample)) return;
     const ItSample &s = it.song->module.samples[sample];
     c.volume = s.volume;
@@ -251,6 +251,8 @@ ItNoteOutcome it_read_note(int ch, const ItCell &cell) {
     ItVoice *current = c.voice >= 0 && it.voices[c.voice].active ? &it.voices[c.voice] : nullptr;
     if (has_instrument) c.instrument = cell.instrument;
 
+    // A cut note is forgotten: a sample number alone does not bring it back.
+    if (has_note && cell.note == IT_NOTE_CUT) c.has_played = false;
     if (has_note && cell.note > IT_NOTE_LAST) {
         if (!current) return ItNoteOutcome::none;
         if (cell.note == IT_NOTE_CUT) {
@@ -266,7 +268,16 @@ ItNoteOutcome it_read_note(int ch, const ItCell &cell) {
         return ItNoteOutcome::none;
     }
     if (!has_note) {
-        if (has_instrument) renew_volume(ch);
+        if (!has_instrument) return ItNoteOutcome::none;
+        // Without instruments, a sample number alone plays the channel's last note again on it, unless
+        // that sample still sounds.
+        if (!instrument_mode() && c.has_played && (!current || current->sample != cell.instrument - 1)) {
+            int played = 0, sample = -1;
+            if (!map_note(c, c.cell_note, played, sample)) return ItNoteOutcome::none;
+            start_note(ch, played, c.cell_note, sample, true);
+            return ItNoteOutcome::started;
+        }
+        renew_volume(ch);
         return ItNoteOutcome::none;
     }
     int played = 0, sample = -1;
