@@ -336,6 +336,13 @@ TRMOD *load_mod_with_names(const char *filename,
  * is_mod_playing turns 0. While j plays, release it only with destroy_mod, which stops it first.
  * Call install_mod before: only channels with a voice sound. A track request made while no song
  * played is served by the first tick of the song.
+ * An IT module (TRMOD_FLAG_IT) plays by Impulse Tracker's own rules: its notes take voices as
+ * they come, a note that a new one replaces may go on in the background by its instrument's
+ * new-note action, and when every reserved voice is busy the quietest background note gives way
+ * (reserve more voices than the song has channels for those notes). Its resonant filter, its
+ * surround channels and its whole-frame ticks need the backend's extras (trmod_backend.h): on
+ * Allegro's own voices the notes play unfiltered, surround ones in the centre. A looping IT song
+ * starts again from order position 0.
  * With j null: "Can't play a TRMOD pointer with null value" in trmod_error, and nothing changes;
  * the message keeps its wording: callers match it. */
 void play_mod(TRMOD *j, int loop);
