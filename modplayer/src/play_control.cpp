@@ -4,6 +4,7 @@
 
 #include "engine.h"
 #include "error.h"
+#include "it_engine.h"
 #include "module_record.h"
 #include "song_control.h"
 #include "tick_hold.h"
@@ -99,7 +100,8 @@ void goto_mod_track(int new_track) {
 void set_mod_volume(int volume) {
     hold_ticks(1);
     mod_volume = std::clamp(volume, 0, 255);
-    for (int c = 0; c < mi.max_chn; ++c) {
+    // An IT song's voices are not its channels: its next tick sets them.
+    for (int c = 0; c < mi.max_chn && !it.song; ++c) {
         if (voice_of(c) >= 0) trmod_backend->set_volume(voice_of(c), calc_volume(c));
     }
     hold_ticks(0);
