@@ -204,7 +204,7 @@ TEST(RenderFilter, ReallocatedVoiceStartsUnfiltered) {
 }
 
 TEST(RenderFilter, RendererInstallsItsFilterTableAndRestoresThePrevious) {
-    static const TRMOD_BACKEND_EXTRAS other = {[](int, int, int) {}};
+    static const TRMOD_BACKEND_EXTRAS other = {[](int, int, int) {}, [](int) {}};
     trmod_set_backend_extras(&other);
     {
         Renderer r;
