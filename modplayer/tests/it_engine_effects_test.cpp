@@ -144,6 +144,25 @@ TEST_F(Engine, ItVolumeColumnVibratoIsHWithTheSpeedBefore) {
     }
 }
 
+// With old effects, H vibrates twice as deep, downwards first, and moves on only after the row's first
+// tick; without, it moves on every tick, first tick included. A depth d swings the pitch by up to
+// 4d/768 octave (8d with old effects), along IT's sine. OpenMPT's render of the same song stays within
+// 4/768 octave of these values.
+TEST_F(Engine, ItOldEffectsVibrato) {
+    const int sine[] = {0, 24, 45, 59, 64, 59, 45, 24, 0}; // IT's sine every 16 of its 256 steps
+    for (bool old : {false, true}) {
+        SCOPED_TRACE(old ? "old effects" : "new effects");
+        ItSpec spec = it_song(8);
+        if (old) spec.flags |= IT_FLAGS_OLD_EFFECTS;
+        put(spec, 0, 0, IT_C5, 1, -1, it_fx::VIBRATO, 0x4F); // speed 4: 16 steps a tick; depth 15
+        play(spec);
+        std::vector<double> expected;
+        for (int t = 0; t < 8; ++t)
+            expected.push_back(old ? slid(-sine[t] * 60 / 32) : slid(sine[t + 1] * 60 / 64));
+        expect_near(series(8, "set_frequency 0"), expected, slid(4) - TONE_HZ);
+    }
+}
+
 // Oxx starts a note xx00h frames in. An offset past the sample's end (512 frames) is ignored without
 // old effects; with them, the note starts at the end.
 TEST_F(Engine, ItOldEffectsOffsetPastTheEnd) {

@@ -33,9 +33,10 @@ ItEnvelopeSpec held_envelope() {
 }
 
 // What voice 0 plays on ticks 0-6 when the C-5 it struck on tick 0 meets something on tick 3: it goes
-// on at full volume; it is let go (held_envelope leaves its sustain point).
+// on at full volume; it is let go (held_envelope leaves its sustain point); it fades in four ticks.
 const Ints HELD(7, FULL);
 const Ints LET_GO = {FULL, FULL, FULL, FULL, it_volume(0.5), 0, 0};
+const Ints FADED = {FULL, FULL, FULL, it_volume(0.75), it_volume(0.5), it_volume(0.25), 0};
 
 // The last four of those ticks.
 Ints from_tick_3(const Ints &outcome) {
@@ -91,6 +92,44 @@ TEST_F(Engine, ItNewNoteActionDecidesWhatTheReplacedNoteDoes) {
         EXPECT_EQ(heard(ticks, 0), c.old_heard);
         EXPECT_EQ(values(ticks, "set_frequency 0")[3], c.same_voice ? TONE_E5_HZ : TONE_HZ);
         EXPECT_EQ(values(ticks, "set_frequency 1")[3], c.same_voice ? -1 : TONE_E5_HZ);
+    }
+}
+
+// Two voices, notes on channel 0 with NNA continue: each new note leaves the one before it in the
+// background. The third finds no free voice and takes the quietest background note's, which may be
+// the note it replaces; with every voice some channel's current note, a note is not played.
+TEST_F(Engine, ItNoteWithoutAFreeVoiceTakesTheQuietestBackgroundNotesVoice) {
+    struct Case {
+        const char *name;
+        int voices;
+        std::vector<ItCellSpec> cells;
+        Ints frequencies, volumes; // what each voice plays on tick 2
+    };
+    const Case cases[] = {
+        {"the replaced note is the quietest",
+         2,
+         {{0, 0, IT_C5, 1, 48}, {1, 0, IT_E5, 1, 16}, {2, 0, IT_C6, 1}},
+         {TONE_HZ, TONE_C6_HZ},
+         {it_volume(0.75), FULL}},
+        {"an older background note is the quietest",
+         2,
+         {{0, 0, IT_C5, 1, 16}, {1, 0, IT_E5, 1, 48}, {2, 0, IT_C6, 1}},
+         {TONE_C6_HZ, TONE_E5_HZ},
+         {FULL, it_volume(0.75)}},
+        {"no background note to give way", 1, {{0, 0, IT_C5, 1}, {0, 1, IT_E5, 1}}, {TONE_HZ}, {FULL}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ItSpec spec = it_song(1);
+        spec.instruments[0].nna = NNA_CONTINUE;
+        spec.patterns[0].cells = c.cells;
+        play(spec, 0, c.voices);
+        const auto ticks = run(3);
+        for (int v = 0; v < c.voices; ++v) {
+            const std::string voice = std::to_string(v);
+            EXPECT_EQ(values(ticks, "set_frequency " + voice)[2], c.frequencies[v]) << "voice " << v;
+            EXPECT_EQ(heard(ticks, v)[2], c.volumes[v]) << "voice " << v;
+        }
     }
 }
 
@@ -158,6 +197,58 @@ TEST_F(Engine, ItPastNoteCommandsReachTheChannelsBackgroundNotes) {
     }
 }
 
+// Once a note fades, the fade count (1024) loses the instrument's fade-out on each tick, starting
+// with the tick the fade begins on; the note ends when the count reaches 0. Voice 0's C-5 of row 0
+// fades from row 1 (tick 3), or for S72 from row 2 (tick 6), while a new note plays on voice 1.
+TEST_F(Engine, ItFadeOutCountsDownFromTheTickTheFadeStarts) {
+    struct Case {
+        const char *name;
+        ItInstrumentSpec instrument;
+        std::vector<ItCellSpec> cells;
+        Ints heard; // voice 0 from tick 0
+    };
+    const ItEnvelopeSpec none{};
+    const ItEnvelopeSpec looping{ENV_ON | ENV_LOOP, -1, 0, 1, 0, 0, {{0, 64}, {2, 64}}};
+    const ItEnvelopeSpec ending{ENV_ON, -1, 0, 0, 0, 0, {{0, 64}, {2, 64}}};
+    const ItCellSpec c5{0, 0, IT_C5, 1}, e5{1, 0, IT_E5, 1};
+    ItInstrumentSpec no_fade = fading_instrument(NNA_CUT, none);
+    no_fade.fadeout = 0;
+    const Case cases[] = {
+        {"a note fade", fading_instrument(NNA_CUT, none), {c5, {1, 0, IT_FADE}}, FADED},
+        {"a note off without a volume envelope",
+         fading_instrument(NNA_CUT, none),
+         {c5, {1, 0, IT_OFF}},
+         FADED},
+        {"a note off with a looping volume envelope",
+         fading_instrument(NNA_CUT, looping),
+         {c5, {1, 0, IT_OFF}},
+         FADED},
+        {"the end of the volume envelope", fading_instrument(NNA_CUT, ending), {c5}, FADED},
+        {"NNA fade", fading_instrument(NNA_FADE, held_envelope()), {c5, e5}, FADED},
+        {"S76 over NNA cut",
+         fading_instrument(NNA_CUT, held_envelope()),
+         {{0, 0, IT_C5, 1, -1, it_fx::SPECIAL, 0x76}, e5},
+         FADED},
+        {"a duplicate check of the instrument with DCA fade",
+         fading_instrument(NNA_CONTINUE, held_envelope(), DCT_INSTRUMENT, DCA_FADE),
+         {c5, e5},
+         FADED},
+        {"S72 on the background note",
+         fading_instrument(NNA_CONTINUE, held_envelope()),
+         {c5, e5, {2, 0, -1, -1, -1, it_fx::SPECIAL, 0x72}},
+         {FULL, FULL, FULL, FULL, FULL, FULL, it_volume(0.75), it_volume(0.5), it_volume(0.25), 0}},
+        {"fade-out 0 fades nothing", no_fade, {c5, {1, 0, IT_FADE}}, HELD},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ItSpec spec = it_song(3);
+        spec.instruments = {c.instrument};
+        spec.patterns[0].cells = c.cells;
+        play(spec);
+        EXPECT_EQ(heard(run(static_cast<int>(c.heard.size())), 0), c.heard);
+    }
+}
+
 // A C-5 on tick 0 at speed 3: the envelope's value on each tick, read where the envelope stands and
 // then moved a tick on. A loop plays its end point and goes back to its start; a sustain loop does the
 // same until a note off (tick 6), then the envelope runs on to its end.
@@ -195,6 +286,34 @@ TEST_F(Engine, ItVolumeEnvelopeTickByTick) {
         play(spec);
         const Ints expected = it_volumes(c.values);
         EXPECT_EQ(heard(run(static_cast<int>(expected.size())), 0), expected);
+    }
+}
+
+// S77 (row 1, tick 3) pauses the volume envelope of the channel's note on the value it has: the
+// envelope stays on, its position stops. S78 (row 2, tick 6) lets it go on from there.
+TEST_F(Engine, ItS77PausesTheVolumeEnvelope) {
+    const ItEnvelopeSpec falling{ENV_ON, -1, 0, 0, 0, 0, {{0, 64}, {8, 0}}};
+    struct Case {
+        const char *name;
+        std::vector<ItCellSpec> later_cells;
+        Ints values; // the envelope's value heard on ticks 0-8
+    };
+    const Case cases[] = {
+        {"S77 pauses the envelope, S78 lets it go on",
+         {{1, 0, -1, -1, -1, it_fx::SPECIAL, 0x77}, {2, 0, -1, -1, -1, it_fx::SPECIAL, 0x78}},
+         {64, 56, 48, 48, 48, 48, 40, 32, 24}},
+        {"S77 alone holds the value",
+         {{1, 0, -1, -1, -1, it_fx::SPECIAL, 0x77}},
+         {64, 56, 48, 48, 48, 48, 48, 48, 48}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ItSpec spec = it_song(3);
+        spec.instruments[0].volume = falling;
+        spec.patterns[0].cells = c.later_cells;
+        put(spec, 0, 0, IT_C5, 1);
+        play(spec);
+        EXPECT_EQ(heard(run(9), 0), it_volumes(c.values));
     }
 }
 
