@@ -20,6 +20,19 @@ int voice_volume(int note_volume) {
     return ((note_volume * 64 * 32768 >> 19) * 255 * 64) >> 14;
 }
 
+std::vector<int> values(const std::vector<std::vector<std::string>> &ticks, const std::string &call) {
+    std::vector<int> out;
+    for (const std::vector<std::string> &calls : ticks) {
+        int value = -1;
+        for (const std::string &c : calls) {
+            if (c.compare(0, call.size(), call) == 0 && c.size() > call.size() && c[call.size()] == ' ')
+                value = std::atoi(c.c_str() + call.size() + 1);
+        }
+        out.push_back(value);
+    }
+    return out;
+}
+
 void Engine::play(const ModSpec &spec, int loop, int voices) {
     TempFile file(spec.bytes());
     module.reset(load_m(file.path(), 31));
@@ -35,18 +48,27 @@ void Engine::play(const S3mSpec &spec, int loop, int voices) {
     load_and_start(spec.bytes(), ".s3m", loop, voices);
 }
 
-void Engine::load_and_start(const std::vector<std::uint8_t> &bytes, const char *suffix, int loop,
-                            int voices) {
+void Engine::play(const ItSpec &spec, int loop, int voices) {
+    // TRM holds the module record only, not the IT records that the IT engine plays from.
+    load_and_start(spec.bytes(), ".it", loop, voices, false);
+}
+
+void Engine::load_and_start(const std::vector<std::uint8_t> &bytes, const char *suffix, int loop, int voices,
+                            bool through_trm) {
     TempFile file(bytes, suffix);
     module.reset(load_mod(file.path()));
     ASSERT_NE(module, nullptr) << trmod_error;
-    start(loop, voices);
+    start(loop, voices, through_trm);
 }
 
-void Engine::start(int loop, int voices) {
+void Engine::start(int loop, int voices, bool through_trm) {
     // Every module that the player's tests build plays alike after a trip through TRM.
     constexpr int ROUND_TRIP_TICKS = 600;
-    expect_plays_alike_through_trm(module.get(), loop, voices, ROUND_TRIP_TICKS, "the test's module");
+    if (through_trm)
+        expect_plays_alike_through_trm(module.get(), loop, voices, ROUND_TRIP_TICKS, "the test's module");
+    // Each play starts from a fresh install, whatever an earlier play in the test left.
+    stop_mod();
+    remove_mod();
     // A fresh recorder hands out voices from 0 again after a remove_mod.
     recorder = Recorder{};
     ASSERT_EQ(install_mod(voices), 1);
@@ -62,18 +84,14 @@ std::vector<std::string> Engine::tick() {
     return recorder.calls;
 }
 
-std::vector<int> Engine::series(int ticks, const std::string &call) {
-    std::vector<int> out;
-    for (int n = 0; n < ticks; ++n) {
-        int value = -1;
-        for (const std::string &c : tick()) {
-            if (c.compare(0, call.size(), call) == 0 && c.size() > call.size() && c[call.size()] == ' ') {
-                value = std::atoi(c.c_str() + call.size() + 1);
-            }
-        }
-        out.push_back(value);
-    }
+std::vector<std::vector<std::string>> Engine::run(int ticks) {
+    std::vector<std::vector<std::string>> out;
+    for (int n = 0; n < ticks; ++n) out.push_back(tick());
     return out;
+}
+
+std::vector<int> Engine::series(int ticks, const std::string &call) {
+    return values(run(ticks), call);
 }
 
 std::vector<int> Engine::positions(int ticks) {

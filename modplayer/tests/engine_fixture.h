@@ -1,7 +1,8 @@
-// A MOD built in code, loaded and played tick by tick through the recording backend.
+// A module built in code, loaded and played tick by tick through the recording backend.
 #ifndef TRMOD_TESTS_ENGINE_FIXTURE_H
 #define TRMOD_TESTS_ENGINE_FIXTURE_H
 
+#include "it_writer.h"
 #include "load_mod.h"
 #include "loaded_module.h"
 #include "mod_writer.h"
@@ -27,6 +28,10 @@ void put(ModSpec &spec, int pattern, int row, int channel, int sample, int perio
 // The voice volume the player sends for a note volume at full global, fade and master volume.
 int voice_volume(int note_volume);
 
+// For each tick's calls, the last value that a call starting with `call` gave (for example
+// "set_frequency 0"), or -1 when that tick made no such call.
+std::vector<int> values(const std::vector<std::vector<std::string>> &ticks, const std::string &call);
+
 class Engine : public ::testing::Test {
   protected:
     RecordingSession session;
@@ -34,20 +39,23 @@ class Engine : public ::testing::Test {
 
     // Loads the song, installs `voices` voices and starts it; the calls of start-up are dropped.
     void play(const ModSpec &spec, int loop = 0, int voices = 4);
-    // The same for an XM and an S3M built in code.
+    // The same for an XM, an S3M and an IT built in code.
     void play(const XmSpec &spec, int loop = 0, int voices = 4);
     void play(const S3mSpec &spec, int loop = 0, int voices = 4);
+    void play(const ItSpec &spec, int loop = 0, int voices = 4);
     // One call of the tick routine; its voice calls.
     std::vector<std::string> tick();
-    // Runs `ticks` ticks; for each, the last value that a call starting with `call` gave (for
-    // example "set_frequency 0"), or -1 when that tick made no such call.
+    // Runs `ticks` ticks; the voice calls of each.
+    std::vector<std::vector<std::string>> run(int ticks);
+    // Runs `ticks` ticks; values(...) of their calls.
     std::vector<int> series(int ticks, const std::string &call);
     // Runs `ticks` ticks; for each, the row and order position after it, as order * 100 + row.
     std::vector<int> positions(int ticks);
 
   private:
-    void load_and_start(const std::vector<std::uint8_t> &bytes, const char *suffix, int loop, int voices);
-    void start(int loop, int voices);
+    void load_and_start(const std::vector<std::uint8_t> &bytes, const char *suffix, int loop, int voices,
+                        bool through_trm = true);
+    void start(int loop, int voices, bool through_trm = true);
 };
 
 #endif

@@ -76,6 +76,12 @@ int rec_install_timer(void (*)(void), long count) {
 void rec_remove_timer(void (*)(void)) {
     record("remove_timer");
 }
+void rec_set_filter(int voice, int cutoff, int resonance) {
+    record("set_filter " + std::to_string(voice), cutoff, resonance);
+}
+void rec_set_whole_frame_ticks(int on) {
+    record("set_whole_frame_ticks", on);
+}
 
 } // namespace
 
@@ -84,6 +90,8 @@ const TRMOD_BACKEND recording_backend = {
     rec_set_frequency, rec_set_volume,    rec_set_pan,      rec_set_position, rec_get_position,
     rec_set_playmode,  rec_install_timer, rec_remove_timer,
 };
+
+const TRMOD_BACKEND_EXTRAS recording_extras = {rec_set_filter, rec_set_whole_frame_ticks};
 
 std::vector<std::string> Recorder::calls_starting(const std::string &prefix) const {
     std::vector<std::string> out;
@@ -102,5 +110,10 @@ RecordingSession::~RecordingSession() {
     // Leave no module, voice or install behind for the next test or for the exit handler.
     stop_mod();
     remove_mod();
+    trmod_set_backend_extras(nullptr);
     trmod_set_backend(nullptr);
+}
+
+void RecordingSession::record_extras() {
+    trmod_set_backend_extras(&recording_extras);
 }

@@ -32,12 +32,17 @@ struct Recorder {
 
 extern Recorder recorder;
 extern const TRMOD_BACKEND recording_backend;
+// The extras, recorded the same way: "set_filter 0 200 16", "set_whole_frame_ticks 1".
+extern const TRMOD_BACKEND_EXTRAS recording_extras;
 
 // Installs the recording backend with a fresh recorder; uninstalls and restores Allegro's on leave.
+// Without record_extras the player sees no extras table, as under Allegro's voices.
 class RecordingSession {
   public:
     RecordingSession();
     ~RecordingSession();
+    // Installs recording_extras too; call it before install_mod, as the backend rules ask.
+    void record_extras();
     RecordingSession(const RecordingSession &) = delete;
     RecordingSession &operator=(const RecordingSession &) = delete;
 };
