@@ -80,11 +80,12 @@ void set_porta(ItChannel &c, int speed) {
     c.porta_on = true;
 }
 
+// The position moves before it is read, but on a row's first tick with old effects, where the
+// vibrato also goes down first at twice the depth. The pitch moves in steps of 1/192 octave.
 void vibrato_step(ItChannel &c, bool first_tick) {
-    const bool advance = !(first_tick && old_effects());
-    c.vibrato_delta =
-        it_waveform(c.vibrato_type, c.vibrato_pos) * c.vibrato_depth / (old_effects() ? 64 : 128);
-    if (advance) c.vibrato_pos = (c.vibrato_pos + c.vibrato_speed * 4) & 0xFF;
+    if (!(first_tick && old_effects())) c.vibrato_pos = (c.vibrato_pos + c.vibrato_speed * 4) & 0xFF;
+    const int delta = it_waveform(c.vibrato_type, c.vibrato_pos) * c.vibrato_depth;
+    c.vibrato_delta = old_effects() ? -(delta / 32 / 4 * 4) : delta / 64 / 4 * 4;
 }
 
 void tremolo_step(ItChannel &c) {
@@ -204,8 +205,11 @@ void special(int ch, int p) {
         } else if (x <= 6) {
             if (v) v->nna = x - 3;
         } else if (v && x <= 12) {
-            ItEnvelopeRun *runs[3] = {&v->vol_env, &v->pan_env, &v->pitch_env};
-            runs[(x - 7) / 2]->on = (x - 7) % 2 == 1;
+            // Off holds the envelope where it stands; on lets it run, or starts it.
+            ItEnvelopeRun *const runs[] = {&v->vol_env, &v->pan_env, &v->pitch_env};
+            ItEnvelopeRun &run = *runs[(x - 7) / 2];
+            run.paused = (x - 7) % 2 == 0;
+            if (!run.paused) run.on = true;
         }
         break;
     case it_fx::S_SET_PAN:

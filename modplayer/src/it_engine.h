@@ -11,7 +11,9 @@
 // Envelope position of a voice.
 struct ItEnvelopeRun {
     int tick = 0;
-    bool on = false; // the instrument's switch, which S77-S7C override for the note
+    bool on = false;     // the instrument's switch, which S78, S7A and S7C can turn on for the note
+    bool paused = false; // S77, S79, S7B: the envelope holds its value until turned on again
+    int value = 0;       // what it gave on its last tick
 };
 
 struct ItVoice {

@@ -103,17 +103,20 @@ int replace_note(int ch, const ItVoice &fresh) {
         it_note_cut(v);
         return old;
     }
-    const int taken = find_voice();
-    if (taken < 0 || taken == old) {
-        it_note_cut(v);
-        return old;
-    }
+    // The old note goes to the background first: when no voice is free, it may itself be the
+    // quietest background note and give way.
     v.background = true;
     if (nna == NNA_OFF) {
         it_note_off(v);
     } else if (nna != NNA_CONTINUE) {
         it_note_fade(v);
     }
+    const int taken = find_voice();
+    if (taken < 0 || taken == old) {
+        it_note_cut(v);
+        return old;
+    }
+    it_note_cut(it.voices[taken]);
     return taken;
 }
 

@@ -37,22 +37,28 @@ int point_tick(const ItEnvelope &e, int index) {
     return e.points[std::clamp<std::size_t>(index, 0, e.points.size() - 1)].tick;
 }
 
-// Moves the envelope a tick on: round its sustain loop while the note is held, round its loop, or
-// to its end, where it stays. True once it stands past its last point.
-bool advance(ItEnvelopeRun &run, const ItEnvelope &e, bool key_off) {
-    if (e.points.empty()) return true;
+// Moves the envelope a tick on, after the tick has read it: round its sustain loop while the note is
+// held, round its loop, or to just past its end, where it stays.
+void advance(ItEnvelopeRun &run, const ItEnvelope &e, bool key_off) {
+    if (e.points.empty()) return;
     ++run.tick;
     if (e.sustain && !key_off) {
         if (run.tick > point_tick(e, e.sustain_end)) run.tick = point_tick(e, e.sustain_start);
     } else if (e.loop) {
         if (run.tick > point_tick(e, e.loop_end)) run.tick = point_tick(e, e.loop_start);
     }
-    const int last = e.points.back().tick;
-    if (run.tick > last) {
-        run.tick = last + 1;
-        return true;
-    }
-    return false;
+    run.tick = std::min(run.tick, e.points.back().tick + 1);
+}
+
+// The envelope's value for this tick, then a tick on; a paused one keeps the value it last had.
+// Sets ended when the tick found it past its last point.
+int run_envelope(ItEnvelopeRun &run, const ItEnvelope &e, bool key_off, bool &ended) {
+    ended = false;
+    if (run.paused) return run.value;
+    ended = e.points.empty() || run.tick > e.points.back().tick;
+    run.value = envelope_value(e, run.tick);
+    advance(run, e, key_off);
+    return run.value;
 }
 
 const SAMPLE &view(const ItVoice &v) {
@@ -184,33 +190,36 @@ void update_voice(int n) {
     if (v.on_sustain && v.loop_released) release_sustain(v, voice);
 
     const ItInstrument *ins = v.ins;
-    const int vol_env = v.vol_env.on && ins ? envelope_value(ins->volume, v.vol_env.tick) : 64;
-    const int pan_env = v.pan_env.on && ins ? envelope_value(ins->pan, v.pan_env.tick) : 0;
-    const int pitch_env = v.pitch_env.on && ins ? envelope_value(ins->pitch, v.pitch_env.tick) : 0;
-    if (v.vol_env.on && ins && advance(v.vol_env, ins->volume, v.key_off)) {
+    bool vol_env_ended = false, ended = false;
+    const int vol_env =
+        v.vol_env.on && ins ? run_envelope(v.vol_env, ins->volume, v.key_off, vol_env_ended) : 64;
+    const int pan_env = v.pan_env.on && ins ? run_envelope(v.pan_env, ins->pan, v.key_off, ended) : 0;
+    const int pitch_env = v.pitch_env.on && ins ? run_envelope(v.pitch_env, ins->pitch, v.key_off, ended) : 0;
+    // A volume envelope that has run out ends its note when it ends at 0, else starts its fade.
+    if (vol_env_ended) {
         if (ins->volume.points.back().value == 0) {
             stop_voice(v, voice);
             return;
         }
         v.fading = true;
     }
-    if (v.pan_env.on && ins) advance(v.pan_env, ins->pan, v.key_off);
-    if (v.pitch_env.on && ins) advance(v.pitch_env, ins->pitch, v.key_off);
 
     // Volume: note (with tremolo, silenced by tremor), channel, sample, instrument, envelope, fade and
     // global volume, then the song's mixing volume and the master volume.
-    int volume = v.volume;
-    if (c) volume = c->tremor_off ? 0 : std::clamp(volume + c->tremolo_delta, 0, 64);
-    double level = volume / 64.0 * v.channel_volume / 64.0 * v.sample_volume / 64.0 * v.instrument_volume /
-                   128.0 * vol_env / 64.0 * v.fade / 65536.0 * it.global_volume / 128.0;
+    // The fade counts down from the tick it starts on. Without an instrument there is no fade-out: a
+    // fading note holds its volume.
     if (v.fading) {
-        // Without an instrument there is no fade-out: a fading note holds its volume.
         v.fade = std::max(0, v.fade - (ins ? ins->fadeout * 64 : 0));
         if (v.fade == 0) {
             stop_voice(v, voice);
             return;
         }
     }
+    int volume = v.volume;
+    if (c) volume = c->tremor_off ? 0 : std::clamp(volume + c->tremolo_delta, 0, 64);
+    const double level = volume / 64.0 * v.channel_volume / 64.0 * v.sample_volume / 64.0 *
+                         v.instrument_volume / 128.0 * vol_env / 64.0 * v.fade / 65536.0 * it.global_volume /
+                         128.0;
     v.loudness = static_cast<int>(level * 65536);
     // A voice at full level and a mixing volume of 64 plays at the voice's full volume. Allegro's voices
     // go no higher, so a song mixed louder is played as if at 64: quieter than it asks, but with the

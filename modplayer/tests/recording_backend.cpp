@@ -82,6 +82,9 @@ void rec_set_filter(int voice, int cutoff, int resonance) {
 void rec_set_whole_frame_ticks(int on) {
     record("set_whole_frame_ticks", on);
 }
+void rec_set_surround(int voice, int on) {
+    record("set_surround " + std::to_string(voice), on);
+}
 
 } // namespace
 
@@ -91,7 +94,7 @@ const TRMOD_BACKEND recording_backend = {
     rec_set_playmode,  rec_install_timer, rec_remove_timer,
 };
 
-const TRMOD_BACKEND_EXTRAS recording_extras = {rec_set_filter, rec_set_whole_frame_ticks};
+const TRMOD_BACKEND_EXTRAS recording_extras = {rec_set_filter, rec_set_whole_frame_ticks, rec_set_surround};
 
 std::vector<std::string> Recorder::calls_starting(const std::string &prefix) const {
     std::vector<std::string> out;
