@@ -397,7 +397,10 @@ SAMPLE *get_trmod_sample(TRMOD *j, int sample_no);
 /* Writes the module in the library's own format (TRM), which plays exactly alike; 1 on success.
  * -1 with trmod_error: "TRMOD pointer passed in is a NULL value"; "The TRM format cannot hold
  * this module: %s" naming the first thing it cannot store (a field, "note", "missing tables");
- * "Unable to create %s" or "Unable to write %s" with the file name. */
+ * "Unable to create %s" or "Unable to write %s" with the file name. An IT module (TRMOD_FLAG_IT)
+ * is always refused, with "IT cells, instruments, sustain loops": the format has no place for its
+ * cells (IT effects, volume column, filter macros), its instruments (three envelopes, new-note
+ * actions, duplicate checks, filter) or its samples' sustain loops. No file is written on failure. */
 int save_trm(TRMOD *j, const char *filename);
 
 /* Allegro datafiles. */
