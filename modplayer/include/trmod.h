@@ -107,12 +107,13 @@ typedef struct INSTRUMENT_INFO {
 } INSTRUMENT_INFO;
 
 /* flag bits of a module */
-#define TRMOD_FLAG_XM 1     /* XM-style: note numbers, instruments, envelopes */
-#define TRMOD_FLAG_AMIGA 2  /* with TRMOD_FLAG_XM: the XM Amiga frequency table */
-#define TRMOD_FLAG_LINEAR 4 /* with TRMOD_FLAG_XM: the XM linear frequency table; with TRMOD_FLAG_IT: linear slides */
+#define TRMOD_FLAG_XM 1    /* XM-style: note numbers, instruments, envelopes */
+#define TRMOD_FLAG_AMIGA 2 /* with TRMOD_FLAG_XM: the XM Amiga frequency table */
+#define TRMOD_FLAG_LINEAR                                                                                    \
+    4 /* with TRMOD_FLAG_XM: the XM linear frequency table; with TRMOD_FLAG_IT: linear slides */
 /* An Impulse Tracker module. The player keeps its cells, instruments and envelopes to itself: its
- * patterns have no_pos rows and no cells (ni null), ii is null while no_instrument counts them, and
- * si's fields are informative. */
+ * patterns have no_pos rows and no cells (ni null), ii is null while no_instrument counts them (0
+ * for a song in sample mode, which plays no instruments), and si's fields are informative. */
 #define TRMOD_FLAG_IT 8
 
 /* A loaded module. It owns every array it points to and every sample's data; destroy_mod releases
