@@ -319,7 +319,7 @@ TEST(ThirdParty, EveryModFileIsListed) {
 // Every file of every folder, with and without 15-sample detection.
 TEST(ThirdParty, EveryFileLoadsSafelyOrFailsWithAMessage) {
     int files = 0;
-    for (const char *folder : {"cases", "effects", "broken"}) {
+    for (const char *folder : {"cases", "effects", "broken", "it"}) {
         for (const auto &entry : fs::directory_iterator(MODULES / folder)) {
             const std::string path = entry.path().string();
             ++files;
@@ -346,7 +346,7 @@ TEST(ThirdParty, EveryFileLoadsSafelyOrFailsWithAMessage) {
             }
         }
     }
-    EXPECT_GT(files, 200);
+    EXPECT_GT(files, 450);
 }
 
 } // namespace
