@@ -1,7 +1,8 @@
 # make play   installs what is missing, builds, generates the datafiles, starts the game
 # make test   the same set-up, then every test (end-to-end tests under Xvfb included)
 # make bench  builds in release mode and runs the benchmarks
-# make fuzz   builds the fuzz targets with clang and runs each FUZZ_SECONDS (see scripts/fuzz)
+# make fuzz   builds the fuzz targets with clang and runs each FUZZ_SECONDS, over the seeds whose
+#             names match FUZZ_SEEDS ('*.it' for the IT files alone; see scripts/fuzz)
 # make soak   builds the game and drives it at random under Xvfb for SOAK_MINUTES (see tests/soak)
 # make tsan   builds the player with ThreadSanitizer, runs the tick-thread tests and a live trmplay session
 # make install PREFIX=/usr/local  builds in release mode and installs the library, trmplay and the game
@@ -10,6 +11,7 @@ BUILD ?= build
 TEST_BUILD ?= build-test
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 180
+FUZZ_SEEDS ?= *
 SOAK_MINUTES ?= 10
 
 .PHONY: all setup build play test bench fuzz soak tsan install clean
@@ -42,7 +44,7 @@ fuzz: setup
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROCKFALL_FUZZ=ON \
 	  -DROCKFALL_TESTS=OFF -DROCKFALL_BENCH=OFF
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_load_mod fuzz_mod_info write_seeds trmplay
-	./scripts/fuzz build-fuzz $(FUZZ_SECONDS)
+	./scripts/fuzz build-fuzz $(FUZZ_SECONDS) '$(FUZZ_SEEDS)'
 	./scripts/play_corpus build-fuzz/modplayer/trmplay 20 build-fuzz/corpus ../shared/modules
 
 soak: build

@@ -16,7 +16,10 @@ constexpr int mix_rate = 8000;
 
 void play_bounded(TRMOD *module) {
     trmod_render::Renderer renderer(mix_rate);
-    install_mod(std::clamp(module->no_chn, 1, TRMOD_MAX_CHANNELS));
+    // As trmplay has it: an IT module gets every voice, for the notes its new-note actions keep
+    // sounding in the background.
+    install_mod((module->flag & TRMOD_FLAG_IT) ? TRMOD_MAX_CHANNELS
+                                               : std::clamp(module->no_chn, 1, TRMOD_MAX_CHANNELS));
     play_mod(module, 0);
     std::vector<std::int16_t> audio;
     for (int tick = 0; tick < max_ticks && is_mod_playing(); tick++) {

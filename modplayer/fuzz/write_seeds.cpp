@@ -1,5 +1,7 @@
 // Writes the fuzzers' seed corpus into a folder: one small module per format and detector, built
 // by the tests' own writers, with notes and effects so that playing them reaches the effect code.
+#include "it_compressor.h"
+#include "it_writer.h"
 #include "mod_writer.h"
 #include "s3m_writer.h"
 #include "trmod.h"
@@ -53,6 +55,52 @@ S3mSpec s3m_spec() {
     return spec;
 }
 
+// An instrument with all three envelopes (the pitch one driving the filter), background notes and a
+// duplicate check; a compressed 16-bit sample with a ping-pong loop and a sustain loop; cells for the
+// IT effects that reach furthest into the engine.
+ItSpec it_spec() {
+    ItSpec spec;
+    spec.title = "seed";
+    ItInstrumentSpec instrument;
+    instrument.nna = 1; // continue
+    instrument.dct = 1; // note
+    instrument.fadeout = 256;
+    instrument.cutoff = 0x80 | 100;
+    instrument.resonance = 0x80 | 40;
+    instrument.random_volume = 20;
+    instrument.volume = {1 | 2 | 4, -1, 1, 2, 0, 1, {{0, 64}, {8, 32}, {16, 48}}};
+    instrument.pan_envelope = {1 | 2, -1, 0, 1, 0, 0, {{0, -32}, {12, 32}}};
+    instrument.pitch = {1 | 0x80, -1, 0, 0, 0, 0, {{0, 32}, {20, -32}}};
+    spec.instruments = {instrument};
+    ItSampleSpec sample;
+    sample.flags = 0x01 | 0x02 | 0x08 | 0x10 | 0x20 | 0x40; // 16-bit, compressed, loops, ping-pong
+    std::vector<int> wave;
+    for (int k = 0; k < 400; ++k) wave.push_back((k % 50 - 25) * 1000);
+    sample.data = it_compress(wave, true, false);
+    sample.length = static_cast<long>(wave.size());
+    sample.loop_start = 100;
+    sample.loop_end = 400;
+    sample.sustain_start = 20;
+    sample.sustain_end = 80;
+    sample.vibrato_depth = 8;
+    sample.vibrato_speed = 10;
+    spec.samples = {sample};
+    auto effect = [](char letter) { return letter - 'A' + 1; }; // A is 1
+    spec.patterns[0].cells = {
+        {0, 0, 60, 1, 64, effect('H'), 0x44},   // vibrato
+        {0, 1, 64, 1, 70, effect('Z'), 0x40},   // filter cutoff macro, volume column slide
+        {1, 0, 67, 1, -1, effect('S'), 0x73},   // new note action: fade
+        {2, 0, 60, 1, -1, effect('G'), 0x10},   // tone portamento
+        {2, 2, 48, 1, 200, effect('Q'), 0x13},  // retrigger, volume column portamento
+        {3, 1, 255, -1, -1, effect('Y'), 0x24}, // note off, panbrello
+        {4, 2, 246, -1, -1, effect('I'), 0x21}, // note fade, tremor
+        {5, 0, 254, -1, -1, effect('S'), 0xB0}, // note cut, pattern loop start
+        {6, 0, -1, -1, -1, effect('S'), 0xB1},  // loop once
+        {7, 3, 72, 1, -1, effect('O'), 0x02},   // sample offset
+        {8, 0, -1, -1, -1, effect('B'), 0x00}}; // back to the start
+    return spec;
+}
+
 bool write_file(const std::string &path, const std::vector<std::uint8_t> &bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -78,10 +126,13 @@ int main(int argc, char **argv) {
     if (install_allegro(SYSTEM_NONE, &errno, std::atexit) != 0) return 1;
     const std::string dir = argv[1];
     const std::vector<std::uint8_t> xm = xm_spec().bytes();
-    const bool ok = write_file(dir + "/seed31.mod", mod_spec(31).bytes()) &&
-                    write_file(dir + "/seed15.mod", mod_spec(15).bytes()) &&
-                    write_file(dir + "/seed.xm", xm) && write_file(dir + "/seed.s3m", s3m_spec().bytes()) &&
-                    write_file(dir + "/seed.umx", unreal_package(xm, 64)) && write_trm(dir + "/seed.trm", xm);
+    const std::vector<std::uint8_t> it = it_spec().bytes();
+    const bool ok =
+        write_file(dir + "/seed31.mod", mod_spec(31).bytes()) &&
+        write_file(dir + "/seed15.mod", mod_spec(15).bytes()) && write_file(dir + "/seed.xm", xm) &&
+        write_file(dir + "/seed.s3m", s3m_spec().bytes()) &&
+        write_file(dir + "/seed.umx", unreal_package(xm, 64)) && write_file(dir + "/seed.it", it) &&
+        write_file(dir + "/seed-it.umx", unreal_package(it, 64)) && write_trm(dir + "/seed.trm", xm);
     if (!ok) std::fprintf(stderr, "write_seeds: cannot write the seeds into %s\n", dir.c_str());
     return ok ? 0 : 1;
 }

@@ -107,12 +107,13 @@ typedef struct INSTRUMENT_INFO {
 } INSTRUMENT_INFO;
 
 /* flag bits of a module */
-#define TRMOD_FLAG_XM 1     /* XM-style: note numbers, instruments, envelopes */
-#define TRMOD_FLAG_AMIGA 2  /* with TRMOD_FLAG_XM: the XM Amiga frequency table */
-#define TRMOD_FLAG_LINEAR 4 /* with TRMOD_FLAG_XM: the XM linear frequency table; with TRMOD_FLAG_IT: linear slides */
+#define TRMOD_FLAG_XM 1    /* XM-style: note numbers, instruments, envelopes */
+#define TRMOD_FLAG_AMIGA 2 /* with TRMOD_FLAG_XM: the XM Amiga frequency table */
+#define TRMOD_FLAG_LINEAR                                                                                    \
+    4 /* with TRMOD_FLAG_XM: the XM linear frequency table; with TRMOD_FLAG_IT: linear slides */
 /* An Impulse Tracker module. The player keeps its cells, instruments and envelopes to itself: its
- * patterns have no_pos rows and no cells (ni null), ii is null while no_instrument counts them, and
- * si's fields are informative. */
+ * patterns have no_pos rows and no cells (ni null), ii is null while no_instrument counts them (0
+ * for a song in sample mode, which plays no instruments), and si's fields are informative. */
 #define TRMOD_FLAG_IT 8
 
 /* A loaded module. It owns every array it points to and every sample's data; destroy_mod releases
@@ -404,7 +405,10 @@ SAMPLE *get_trmod_sample(TRMOD *j, int sample_no);
 /* Writes the module in the library's own format (TRM), which plays exactly alike; 1 on success.
  * -1 with trmod_error: "TRMOD pointer passed in is a NULL value"; "The TRM format cannot hold
  * this module: %s" naming the first thing it cannot store (a field, "note", "missing tables");
- * "Unable to create %s" or "Unable to write %s" with the file name. */
+ * "Unable to create %s" or "Unable to write %s" with the file name. An IT module (TRMOD_FLAG_IT)
+ * is always refused, with "IT cells, instruments, sustain loops": the format has no place for its
+ * cells (IT effects, volume column, filter macros), its instruments (three envelopes, new-note
+ * actions, duplicate checks, filter) or its samples' sustain loops. No file is written on failure. */
 int save_trm(TRMOD *j, const char *filename);
 
 /* Allegro datafiles. */

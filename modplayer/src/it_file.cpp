@@ -101,14 +101,18 @@ bool read_it_file(ModuleReader &in, ItModule &it, std::string &error) {
     const std::vector<std::uint32_t> pattern_at = parapointers(in, stored_patterns, IT_MAX_PATTERNS);
     read_it_macros(in, le16(h + H_SPECIAL), it.macros);
 
+    // A song in sample mode plays none of the instrument records it may carry: their names are not
+    // reported, as the module counts no instruments.
+    const bool instrument_mode = it.flags & IT_INSTRUMENT_MODE;
     it.instruments.resize(instrument_at.size());
     for (std::size_t k = 0; k < instrument_at.size(); ++k) {
-        if (in.seek(instrument_at[k])) read_it_instrument(in, it.compatible_with, it.instruments[k]);
+        const int number = instrument_mode ? static_cast<int>(k) + 1 : 0;
+        if (in.seek(instrument_at[k])) read_it_instrument(in, it.compatible_with, number, it.instruments[k]);
     }
     long long budget = IT_SAMPLE_BUDGET;
     it.samples.resize(sample_at.size());
     for (std::size_t k = 0; k < sample_at.size(); ++k) {
-        if (in.seek(sample_at[k])) read_it_sample(in, it.samples[k], budget);
+        if (in.seek(sample_at[k])) read_it_sample(in, static_cast<int>(k) + 1, it.samples[k], budget);
     }
     it.patterns.resize(pattern_at.size());
     for (std::size_t k = 0; k < pattern_at.size(); ++k) {

@@ -1,7 +1,6 @@
 // Impulse Tracker files read into records of their own: header, orders, instruments of both formats,
-// samples with their data (raw or compressed), and the packed patterns unpacked into cells.
-// Nothing plays these records yet: until IT playback lands, only the tests read them, and load_it
-// still refuses IT files.
+// samples with their data (raw or compressed), and the packed patterns unpacked into cells. load_it
+// hangs them beside the module record, and the IT engine plays from them.
 #ifndef TRMOD_IT_FILE_H
 #define TRMOD_IT_FILE_H
 
@@ -17,8 +16,10 @@
 constexpr int IT_MAX_ORDERS = 256;     // the order list of the tracker's own editor
 constexpr int IT_MAX_INSTRUMENTS = 99; // instruments and samples are numbered 1-99 in the cells
 constexpr int IT_MAX_SAMPLES = 99;
-constexpr int IT_MAX_PATTERNS = 200; // the tracker's own pattern count; later patterns are ignored
-constexpr int IT_MAX_ROWS = 200;     // the tracker allows 32-200; longer patterns are cut
+// An order entry names patterns 0-253 (254 and 255 are markers): later patterns could never play. Impulse
+// Tracker itself keeps 200, later trackers write up to 240.
+constexpr int IT_MAX_PATTERNS = 254;
+constexpr int IT_MAX_ROWS = 200; // the tracker allows 32-200; longer patterns are cut
 constexpr int IT_CHANNELS = 64;
 constexpr int IT_KEYBOARD_NOTES = 120;
 constexpr int IT_ENVELOPE_POINTS = 25;

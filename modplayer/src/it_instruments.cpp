@@ -2,6 +2,8 @@
 // older one, with a volume envelope only and fewer settings. Both are 554 bytes long.
 #include "byte_order.h"
 #include "it_parts.h"
+#include "module_names.h"
+#include "trmod.h"
 
 #include <algorithm>
 
@@ -108,10 +110,11 @@ void read_old(const unsigned char *r, ItInstrument &ins) {
 
 } // namespace
 
-void read_it_instrument(ModuleReader &in, int compatible_with, ItInstrument &ins) {
+void read_it_instrument(ModuleReader &in, int compatible_with, int number, ItInstrument &ins) {
     unsigned char r[RECORD_SIZE];
     in.read(r, RECORD_SIZE);
     if (in.past_end()) return; // a record the file does not hold leaves an empty instrument
+    if (number > 0) report_name(TRMOD_INSTRUMENT_NAME, number, r + I_NAME, NAME_SIZE);
     ins.file_name = it_text(r + I_FILE_NAME, FILE_NAME_SIZE);
     ins.name = it_text(r + I_NAME, NAME_SIZE);
     for (int n = 0; n < IT_KEYBOARD_NOTES; ++n) {

@@ -3,6 +3,8 @@
 #include "byte_order.h"
 #include "it_compressed.h"
 #include "it_parts.h"
+#include "module_names.h"
+#include "trmod.h"
 
 #include <algorithm>
 
@@ -77,10 +79,11 @@ void read_data(ModuleReader &in, ItSample &s, long long &budget) {
 
 } // namespace
 
-void read_it_sample(ModuleReader &in, ItSample &s, long long &budget) {
+void read_it_sample(ModuleReader &in, int number, ItSample &s, long long &budget) {
     unsigned char h[HEADER_SIZE];
     in.read(h, HEADER_SIZE);
     if (in.past_end()) return; // a header the file does not hold leaves an empty sample
+    report_name(TRMOD_SAMPLE_NAME, number, h + S_NAME, NAME_SIZE);
     s.file_name = it_text(h + S_FILE_NAME, FILE_NAME_SIZE);
     s.name = it_text(h + S_NAME, NAME_SIZE);
     s.global_volume = h[S_GLOBAL_VOLUME];

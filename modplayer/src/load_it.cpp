@@ -138,7 +138,9 @@ void convert_header(const ItModule &it, TRMOD &j) {
     j.tempo = it.speed;
     j.bpm = it.tempo;
     j.global_volume = std::min(it.global_volume, 128) / 2;
-    j.no_instrument = static_cast<int>(it.instruments.size());
+    // A song in sample mode plays its samples straight: whatever instrument records it carries, it has no
+    // instruments.
+    j.no_instrument = (it.flags & IT_INSTRUMENT_MODE) ? static_cast<int>(it.instruments.size()) : 0;
     for (int c = 0; c < TRMOD_MAX_CHANNELS; ++c) {
         const int pan = it.channel_pan[c] & ~IT_CHANNEL_DISABLED;
         j.panning[c] = pan == IT_SURROUND_PAN ? 128 : std::clamp(pan * 4, 0, 255);

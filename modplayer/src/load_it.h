@@ -1,5 +1,5 @@
-// Impulse Tracker (IT) modules are recognised, plain or inside an Unreal music package, and their
-// title reported; the player does not play them, so the loader always refuses.
+// Impulse Tracker (IT) modules, plain or inside an Unreal music package: the identification, the
+// title, and the load into a module record with the IT records hung beside it (it_song.h).
 #ifndef TRMOD_LOAD_IT_H
 #define TRMOD_LOAD_IT_H
 
@@ -15,7 +15,7 @@ int detect_it(const char *filename);
 // be opened.
 int detect_unreal_it(const char *filename);
 int get_it_info(const char *filename, int start_offset, TRMOD_INFO *info);
-// Prints the song title, then refuses: always null, with the reason in trmod_error.
+// The module, or null with the reason in trmod_error ("IT file ..." for a header that is not whole).
 TRMOD *load_it(const char *filename, int start_offset);
 
 #ifdef __cplusplus

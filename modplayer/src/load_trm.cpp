@@ -43,7 +43,9 @@ void read_header(ModuleReader &in, TRMOD &j) {
     j.bpm = in.le16();
     j.global_volume = in.le16();
     j.restart_pos = in.le16();
-    j.flag = in.le16();
+    // The format holds no IT module (save_trm refuses them): a damaged file's IT bit is dropped, so that
+    // the record never claims IT records that no loader hung beside it.
+    j.flag = in.le16() & ~TRMOD_FLAG_IT;
 }
 
 void read_envelope(ModuleReader &in, int *x, int *y, int &points, int &flag, int &sustain_start,

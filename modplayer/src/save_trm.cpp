@@ -181,6 +181,13 @@ void put_pattern(Image &out, const PATTERN_INFO &p, int no_chn, bool note_number
 
 Image image_of(const TRMOD &j) {
     Image out;
+    // An IT module's cells, its instruments (envelopes, new-note actions, filter) and its samples'
+    // sustain loops live in the IT engine's records, none of which the format has a place for; the
+    // record alone would load as a different song, or as none.
+    if (j.flag & TRMOD_FLAG_IT) {
+        out.misfit = "IT cells, instruments, sustain loops";
+        return out;
+    }
     put_header(out, j);
     if ((j.no_instrument > 0 && !j.ii) || (j.no_sample > 0 && (!j.s || !j.si)) || (j.no_pat > 0 && !j.pi)) {
         out.misfit = "missing tables";

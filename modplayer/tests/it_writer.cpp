@@ -5,7 +5,6 @@
 namespace {
 
 constexpr int HEADER_SIZE = 192;
-constexpr int INSTRUMENT_SIZE = 554;
 constexpr int SAMPLE_HEADER_SIZE = 80;
 constexpr int ENVELOPE_POINTS = 25;
 

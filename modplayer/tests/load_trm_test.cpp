@@ -170,6 +170,15 @@ TEST(LoadTrm, DetectionNeedsTheWholeMagic) {
     EXPECT_EQ(detect_trm("/nonexistent/file.trm"), -1);
 }
 
+// The format holds no IT module: a file whose flags claim one loads as the module its cells make.
+TEST(LoadTrm, AnItFlagIsDropped) {
+    const Bytes zeros = trm_zero_plane(1);
+    Module j = load(one_pattern(1, {zeros, zeros, zeros, zeros, zeros}, TRMOD_FLAG_IT | TRMOD_FLAG_XM));
+    ASSERT_TRUE(j) << trmod_error;
+    EXPECT_EQ(j->flag, TRMOD_FLAG_XM);
+    EXPECT_NE(j->pi[0].ni, nullptr);
+}
+
 TEST(LoadTrm, Planes) {
     struct Case {
         const char *what;

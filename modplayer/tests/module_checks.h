@@ -7,7 +7,8 @@
 #include <string>
 
 // Counts within the records' sizes, every played order and every cell's sample within the
-// module, every loop inside its sample; file names the module in failure messages.
+// module (an IT module's cells and sustain loops within its IT records), every loop inside its
+// sample; file names the module in failure messages.
 void expect_safe(const TRMOD &j, const std::string &file);
 
 #endif

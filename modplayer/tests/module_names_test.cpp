@@ -42,6 +42,14 @@ std::vector<Reported> xm_in_file_order() {
     return {i[0], s[0], s[1], i[1], i[2], s[2]};
 }
 
+// Every instrument, then every sample; a song in sample mode names no instrument.
+std::vector<Reported> it_in_file_order(bool instrument_mode) {
+    const ModuleNames names = named_it_names(instrument_mode);
+    std::vector<Reported> out = numbered(TRMOD_INSTRUMENT_NAME, names.instruments, 26);
+    for (const Reported &r : numbered(TRMOD_SAMPLE_NAME, names.samples, 26)) out.push_back(r);
+    return out;
+}
+
 TEST(ModuleNames, EachLoaderHandsOverTheNamesInTheFilesOrderAtFullWidth) {
     struct Case {
         const char *format;
@@ -54,6 +62,8 @@ TEST(ModuleNames, EachLoaderHandsOverTheNamesInTheFilesOrderAtFullWidth) {
         {"S3M", named_s3m(), numbered(TRMOD_SAMPLE_NAME, named_s3m_names().samples, 28)},
         // An instrument without samples is named; the blank sample the player adds is not.
         {"XM", named_xm(), xm_in_file_order()},
+        {"IT", named_it(true), it_in_file_order(true)},
+        {"IT in sample mode", named_it(false), it_in_file_order(false)},
     };
     for (const Case &c : cases) {
         TempFile file(c.bytes);

@@ -1,5 +1,6 @@
 #include "named_modules.h"
 
+#include "it_writer.h"
 #include "mod_writer.h"
 #include "s3m_writer.h"
 #include "xm_writer.h"
@@ -70,4 +71,32 @@ std::vector<std::uint8_t> named_s3m() {
 
 ModuleNames named_s3m_names() {
     return {{}, {"looping", "read me"}};
+}
+
+std::vector<std::uint8_t> named_it(bool instrument_mode) {
+    ItSpec spec;
+    spec.title = "named";
+    constexpr int INSTRUMENT_MODE = 0x04;
+    spec.flags = instrument_mode ? spec.flags | INSTRUMENT_MODE : spec.flags & ~INSTRUMENT_MODE;
+    const ModuleNames names = named_it_names(true);
+    for (const std::string &name : names.instruments) {
+        ItInstrumentSpec instrument;
+        instrument.name = name;
+        spec.instruments.push_back(instrument);
+    }
+    for (const std::string &name : names.samples) {
+        ItSampleSpec sample;
+        sample.name = name;
+        if (name != "read me") sample.data = std::vector<std::uint8_t>(100, 0);
+        spec.samples.push_back(sample);
+    }
+    spec.patterns[0].cells = {{0, 4, -1, -1, 64}};
+    spec.orders = {0, 254, 255};
+    return spec.bytes();
+}
+
+ModuleNames named_it_names(bool instrument_mode) {
+    ModuleNames names{{"Twenty-six bytes, all used", "bass"}, {"lead sample", "caf\xe9", "read me"}};
+    if (!instrument_mode) names.instruments.clear();
+    return names;
 }

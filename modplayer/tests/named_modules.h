@@ -26,4 +26,11 @@ ModuleNames named_xm_names();
 std::vector<std::uint8_t> named_s3m();
 ModuleNames named_s3m_names();
 
+// Instruments named with the field's whole width and "bass"; samples "lead sample", one with a
+// byte of a tracker's own character set, and "read me" without data. Its one pattern uses five
+// channels (a volume on the fifth), and a skip marker follows it in the order list. In sample mode
+// the instrument records stay in the file, yet the song has no instruments and names none.
+std::vector<std::uint8_t> named_it(bool instrument_mode);
+ModuleNames named_it_names(bool instrument_mode);
+
 #endif

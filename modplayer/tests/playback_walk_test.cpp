@@ -18,14 +18,15 @@ TEST(PlaybackWalk, EveryModuleRendersToItsEndOrLimitOrFailsWithAMessage) {
     const std::string env = "ASAN_OPTIONS=exitcode=86 UBSAN_OPTIONS=exitcode=87";
     const std::regex rendered("rendered: [0-9]+\\.[0-9]{2} seconds, ended: (song-end|limit)\n");
     const std::regex refused("trmplay: [^\n]+\n");
-    int played = 0, files = 0;
-    for (const char *folder : {"cases", "effects", "broken"}) {
+    int played = 0, files = 0, intact_it_played = 0;
+    for (const char *folder : {"cases", "effects", "broken", "it"}) {
         for (const auto &entry : fs::directory_iterator(fs::path(ROCKFALL_MODULES_DIR) / folder)) {
             const std::string name = std::string(folder) + "/" + entry.path().filename().string();
             ++files;
             const ToolRun r = trmplay_in(env, "--render /dev/null --max-seconds 120 " + quoted(entry.path()));
             if (r.status == 0) {
                 ++played;
+                intact_it_played += std::string(folder) == "it";
                 EXPECT_TRUE(std::regex_match(r.out, rendered)) << name << ": " << r.out;
                 EXPECT_EQ(r.err, "") << name;
             } else {
@@ -34,8 +35,9 @@ TEST(PlaybackWalk, EveryModuleRendersToItsEndOrLimitOrFailsWithAMessage) {
             }
         }
     }
-    EXPECT_GT(files, 200);
+    EXPECT_GT(files, 450);
     EXPECT_GE(played, 40) << "the MOD files at least play";
+    EXPECT_EQ(intact_it_played, 204) << "every file of it/ plays";
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// Real modules from other players' test suites: MOD headers as a peer reads them, and every file,
-// broken ones included, loads safely or fails with the player's message.
+// Real modules from other players' test suites: MOD, XM, S3M and IT headers as a peer reads them, and
+// every file, broken ones included, loads safely or fails with the player's message.
 #include "loaded_module.h"
 #include "module_checks.h"
 
@@ -125,6 +125,31 @@ const ExpectedS3m KNOWN_S3MS[] = {
     {"cases/pattern_loop_imf.s3m", "Pattern Loop(Imago Orpheus)", 3, 6, 7, 13},
     // the peer: 4 channels (two of them muted) and orders 0, 254, 255, 1, 0
     {"cases/test.s3m", "S3M_Test__________________X", 2, 2, 3, 4},
+};
+
+struct ExpectedIt {
+    const char *file;
+    const char *title;
+    int channels, patterns, orders, samples, instruments;
+};
+
+// What openmpt123 --info reports for these IT files; every other file of it/ agrees with the peer
+// in the same way. The player counts the channels up to the last one a pattern uses.
+const ExpectedIt KNOWN_ITS[] = {
+    // the second order names a pattern the file lacks: the player counts it, the peer does not (1)
+    {"it/test.it", "test", 1, 2, 2, 4, 0},
+    {"it/mpt116_32chn.it", "MPT1.16 32 channel pre-amp", 32, 1, 1, 1, 0},
+    {"it/stereo.it", "Stereo Samples", 1, 2, 2, 2, 2},
+    {"it/CarryNNA.it", "Instrument Carry vs NNA", 2, 1, 1, 2, 7},
+    {"it/ZxxSecrets.it", "", 64, 3, 3, 2, 3},
+    // 240 patterns, more than Impulse Tracker's own 200
+    {"it/scan_240_seq.it", "", 1, 240, 240, 1, 0},
+    // sample mode: the file's eight instrument records play no part
+    {"it/it_double_toneporta.it", "IT double toneporta", 2, 1, 1, 2, 0},
+    // the peer counts the two skip markers of the order list too (13)
+    {"it/reverse_it.it", "", 1, 12, 11, 7, 0},
+    // the peer shows one sample where the file stores none
+    {"it/break_to_row.it", "Break to row test", 1, 2, 2, 0, 0},
 };
 
 std::string lower(std::string s) {
@@ -256,6 +281,26 @@ TEST(ThirdParty, EveryS3mFileIsReadAsS3m) {
     EXPECT_GE(expect_every_file_read_as(".s3m", "S3M"), 40);
 }
 
+TEST(ThirdParty, KnownItsLoadWithThePeersHeaderValues) {
+    for (const ExpectedIt &e : KNOWN_ITS) {
+        const std::string path = (MODULES / e.file).string();
+        SCOPED_TRACE(e.file);
+        TRMOD_INFO info{};
+        ASSERT_EQ(get_mod_info(path.c_str(), &info), 1) << trmod_error;
+        EXPECT_STREQ(info.type_name, "IT");
+        EXPECT_STREQ(info.name, e.title);
+        Module j(load_mod(path.c_str()));
+        ASSERT_TRUE(j) << trmod_error;
+        EXPECT_NE(j->flag & TRMOD_FLAG_IT, 0);
+        EXPECT_EQ(j->no_chn, e.channels);
+        EXPECT_EQ(j->no_pat, e.patterns);
+        EXPECT_EQ(j->no_trk, e.orders);
+        EXPECT_EQ(j->no_sample, e.samples);
+        EXPECT_EQ(j->no_instrument, e.instruments);
+        expect_safe(*j, e.file);
+    }
+}
+
 TEST(ThirdParty, EveryModFileIsListed) {
     std::vector<std::string> listed;
     for (const Expected &e : KNOWN_MODS) listed.push_back(e.file);
@@ -274,7 +319,7 @@ TEST(ThirdParty, EveryModFileIsListed) {
 // Every file of every folder, with and without 15-sample detection.
 TEST(ThirdParty, EveryFileLoadsSafelyOrFailsWithAMessage) {
     int files = 0;
-    for (const char *folder : {"cases", "effects", "broken"}) {
+    for (const char *folder : {"cases", "effects", "broken", "it"}) {
         for (const auto &entry : fs::directory_iterator(MODULES / folder)) {
             const std::string path = entry.path().string();
             ++files;
@@ -301,7 +346,7 @@ TEST(ThirdParty, EveryFileLoadsSafelyOrFailsWithAMessage) {
             }
         }
     }
-    EXPECT_GT(files, 200);
+    EXPECT_GT(files, 450);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Modules of every format the player reads, saved as TRM and loaded again: the loaders' checks
 // still hold, the voice calls are the same tick for tick, and real songs render byte for byte
-// alike. Modules the format cannot hold are refused without a file.
+// alike. Modules the format cannot hold, IT ones among them, are refused without a file.
+#include "it_writer.h"
 #include "load_mod.h"
 #include "loader_fixtures.h"
 #include "module_checks.h"
@@ -46,20 +47,31 @@ TEST(TrmRoundTrip, LoaderFixturesKeepWhatTheLoadersMadeAndPlayAlike) {
     }
 }
 
+constexpr const char IT_REFUSAL[] =
+    "The TRM format cannot hold this module: IT cells, instruments, sustain loops";
+
+// Every real module the player loads plays alike through TRM, but for the IT ones, which are refused.
 TEST(TrmRoundTrip, EveryRealModuleThePlayerLoadsPlaysAlike) {
     RecordingSession session;
     M15Detection m15(-1);
-    int converted = 0;
-    for (const char *folder : {"cases", "effects", "broken"}) {
+    int converted = 0, refused = 0;
+    for (const char *folder : {"cases", "effects", "broken", "it"}) {
         for (const auto &entry : fs::directory_iterator(fs::path(ROCKFALL_MODULES_DIR) / folder)) {
             const std::string name = std::string(folder) + "/" + entry.path().filename().string();
             Module original(load_mod(entry.path().c_str()));
             if (!original) continue;
+            if (original->flag & TRMOD_FLAG_IT) {
+                EXPECT_FALSE(through_trm(original.get())) << name;
+                EXPECT_STREQ(trmod_error, IT_REFUSAL) << name;
+                ++refused;
+                continue;
+            }
             expect_plays_alike_through_trm(original.get(), 0, 32, 3000, name);
             ++converted;
         }
     }
     EXPECT_GE(converted, 150);
+    EXPECT_GE(refused, 204 + 20);
 }
 
 TEST(TrmRoundTrip, RealSongsRenderByteForByteAlike) {
@@ -142,6 +154,43 @@ TEST(TrmRoundTrip, ModulesTheFormatCannotHoldAreRefusedWithoutAFile) {
     Module j(load_mod(file.path()));
     EXPECT_EQ(save_trm(j.get(), "/nonexistent/folder/song.trm"), -1);
     EXPECT_STREQ(trmod_error, "Unable to create /nonexistent/folder/song.trm");
+}
+
+// An IT song lives in records beside the module that TRM has no place for: whatever the module
+// holds, save_trm and trmplay --convert refuse it and write nothing. A song of no instrument,
+// sample or pattern leaves a module record that would otherwise fit the format.
+TEST(TrmRoundTrip, ItModulesAreRefusedWithoutAFile) {
+    ItSpec instrument_mode;
+    instrument_mode.instruments = {ItInstrumentSpec{}};
+    ItSampleSpec sample;
+    sample.flags = 0x01 | 0x20; // a sustain loop
+    sample.data = std::vector<std::uint8_t>(100, 9);
+    sample.sustain_end = 50;
+    instrument_mode.samples = {sample};
+    instrument_mode.patterns[0].cells = {{0, 0, 60, 1, 64, 26, 0x80}}; // a note with a filter macro
+    ItSpec sample_mode = instrument_mode;
+    sample_mode.flags &= ~0x04;
+    ItSpec bare;
+    bare.patterns.clear();
+    bare.orders = {255};
+    const std::string out =
+        (fs::temp_directory_path() / ("trm_refused_it_" + std::to_string(getpid()) + ".trm")).string();
+    for (const auto &[what, spec] : {std::pair{"instrument mode", instrument_mode},
+                                     std::pair{"sample mode", sample_mode}, std::pair{"bare", bare}}) {
+        SCOPED_TRACE(what);
+        TempFile file(spec.bytes(), ".it");
+        Module j(load_mod(file.path()));
+        ASSERT_TRUE(j) << trmod_error;
+        ASSERT_NE(j->flag & TRMOD_FLAG_IT, 0);
+        EXPECT_EQ(save_trm(j.get(), out.c_str()), -1);
+        EXPECT_STREQ(trmod_error, IT_REFUSAL);
+        EXPECT_FALSE(fs::exists(out));
+        const ToolRun r = trmplay("--convert " + quoted(out) + " " + quoted(file.path()));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "trmplay: " + std::string(IT_REFUSAL) + "\n");
+        EXPECT_FALSE(fs::exists(out));
+    }
 }
 
 } // namespace

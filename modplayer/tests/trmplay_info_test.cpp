@@ -36,24 +36,32 @@ std::string name_lines(const char *kind, const std::vector<std::string> &names) 
     return lines;
 }
 
-TEST(TrmplayInfo, ShowsTheLengthAndEveryNameOfEachFormat) {
+TEST(TrmplayInfo, ShowsTheCountsTheLengthAndEveryNameOfEachFormat) {
     struct Case {
         const char *format;
         std::vector<std::uint8_t> bytes;
         ModuleNames names;
+        const char *counts; // channels, patterns, orders, samples
     };
     const Case cases[] = {
-        {"MOD", named_mod(), named_mod_names()},
-        {"S3M", named_s3m(), named_s3m_names()},
-        {"XM", named_xm(), named_xm_names()},
+        {"MOD (31 Samples)", named_mod(), named_mod_names(),
+         "channels: 4\npatterns: 1\norders: 1\nsamples: 31\n"},
+        {"S3M", named_s3m(), named_s3m_names(), "channels: 4\npatterns: 1\norders: 1\nsamples: 2\n"},
+        // the blank sample that the XM loader adds for notes of no sample counts too
+        {"XM", named_xm(), named_xm_names(), "channels: 4\npatterns: 1\norders: 1\nsamples: 4\n"},
+        // the skip marker is no order of the song
+        {"IT", named_it(true), named_it_names(true), "channels: 5\npatterns: 1\norders: 1\nsamples: 3\n"},
+        {"IT", named_it(false), named_it_names(false), "channels: 5\npatterns: 1\norders: 1\nsamples: 3\n"},
     };
     for (const Case &c : cases) {
         TempFile file(c.bytes);
         const ToolRun r = trmplay("--info " + quoted(file.path()));
         EXPECT_EQ(r.status, 0) << c.format << ": " << r.err;
-        EXPECT_NE(r.out.find("instruments: " + std::to_string(c.names.instruments.size()) +
-                             "\nlength: 7.68 seconds, ended: song-end\n"),
-                  std::string::npos)
+        EXPECT_EQ(r.out.rfind("format: " + std::string(c.format) + "\ntitle: named\n" + c.counts +
+                                  "instruments: " + std::to_string(c.names.instruments.size()) +
+                                  "\nlength: 7.68 seconds, ended: song-end\n",
+                              0),
+                  0u)
             << c.format << ": " << r.out;
         EXPECT_EQ(lines_starting(r.out, "instrument "), name_lines("instrument", c.names.instruments))
             << c.format;
@@ -99,15 +107,6 @@ TEST(TrmplayInfo, SeveralFilesAreReportedInTurnAndAFailureIsNamed) {
               "length: 7.68 seconds, ended: song-end\nlength: 7.68 seconds, ended: song-end\n");
 }
 
-// An IT file: recognised, then refused.
-std::vector<std::uint8_t> it_file() {
-    std::vector<std::uint8_t> bytes = {'I', 'M', 'P', 'M'};
-    const std::string title = "it title";
-    bytes.insert(bytes.end(), title.begin(), title.end());
-    bytes.resize(192, 0);
-    return bytes;
-}
-
 // Runs a Python script over the JSON that trmplay printed; what the script prints.
 std::string read_back(const std::string &json, const std::string &script) {
     TempFile data(std::vector<std::uint8_t>(json.begin(), json.end()), ".json");
@@ -133,15 +132,13 @@ std::string hex(const std::string &bytes) {
 
 TEST(TrmplayInfo, JsonReadsBackWithTheNamesBytesIntact) {
     TempFile mod(named_mod());
-    TempFile it(it_file(), ".it");
+    TempFile it(named_it(true), ".it");
     TempFile text(std::vector<std::uint8_t>(2000, 'x'), ".txt");
     const ToolRun r =
         trmplay("--info --json " + quoted(mod.path()) + " " + quoted(it.path()) + " " + quoted(text.path()));
     EXPECT_EQ(r.status, 1);
-    // The IT loader's own line goes to standard error with the failures, out of the JSON.
-    EXPECT_NE(r.err.find("trmplay: " + std::string(it.path()) + ": IT support is not completed"),
-              std::string::npos)
-        << r.err;
+    EXPECT_EQ(r.err,
+              "trmplay: " + std::string(text.path()) + ": Unsupported MOD type or unable to open file\n");
     const std::string script =
         "import json, sys\n"
         "mod, it, bad = json.load(open(sys.argv[1]))\n"
@@ -149,14 +146,19 @@ TEST(TrmplayInfo, JsonReadsBackWithTheNamesBytesIntact) {
         "      mod['samples'], mod['instruments'], mod['seconds'], mod['ended'])\n"
         "print(mod['instrument_names'], len(mod['sample_names']))\n"
         "for name in mod['sample_names'][:4]: print(name.encode('latin-1').hex())\n"
-        "print(sorted(it), it['format'], it['title'], it['error'])\n"
+        "print(it['format'], it['title'], it['channels'], it['patterns'], it['orders'], it['samples'],\n"
+        "      it['instruments'], it['seconds'], it['ended'], 'error' in it)\n"
+        "for name in it['instrument_names'] + it['sample_names']: print(name.encode('latin-1').hex())\n"
         "print(sorted(bad), bad['error'])\n";
     std::string expected = "MOD (31 Samples) named 4 1 1 31 0 7.68 song-end\n"
                            "[] 31\n";
     for (int n = 0; n < 4; ++n) expected += hex(named_mod_names().samples[n]) + "\n";
-    expected += "['error', 'file', 'format', 'title'] IT it title "
-                "IT support is not completed yet. Wait a few more versions\n"
-                "['error', 'file'] Unsupported MOD type or unable to open file\n";
+    expected += "IT named 5 1 1 3 2 7.68 song-end False\n";
+    const ModuleNames it_names = named_it_names(true);
+    for (const auto *names : {&it_names.instruments, &it_names.samples}) {
+        for (const std::string &name : *names) expected += hex(name) + "\n";
+    }
+    expected += "['error', 'file'] Unsupported MOD type or unable to open file\n";
     EXPECT_EQ(read_back(r.out, script), expected) << r.out;
 }
 

@@ -1,6 +1,7 @@
 // trmplay as a user runs it: information, rendering, tracing, live play and its usage.
 #include "archive_writer.h"
 #include "datafile_writer.h"
+#include "it_writer.h"
 #include "mod_writer.h"
 #include "render_fixtures.h"
 #include "tool_run.h"
@@ -190,6 +191,30 @@ TEST(Trmplay, TracesEveryTickOfTheSong) {
     EXPECT_EQ(ticks[383].substr(0, 24), "0 63 5 6 125 | 1 255 0 8");
 }
 
+// An IT note held in its sample's sustain loop plays through a view of the sample's frames with
+// loop points of its own: the trace names it by the sample's number all the same.
+TEST(Trmplay, TraceNamesTheSampleOfANoteInItsSustainLoop) {
+    ItSpec spec;
+    spec.flags = 0x09; // sample mode
+    ItSampleSpec sample;
+    sample.flags = 0x01 | 0x20; // a sustain loop
+    sample.data = std::vector<std::uint8_t>(1000, 0x40);
+    sample.sustain_start = 100;
+    sample.sustain_end = 200;
+    spec.samples = {sample};
+    spec.patterns[0].rows = 4;
+    spec.patterns[0].cells = {{0, 0, 60, 1}};
+    TempFile song(spec.bytes(), ".it");
+    const ToolRun r = trmplay("--trace " + quoted(song.path()));
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    int ticks = 0, named = 0;
+    for (std::string line; std::getline(lines, line); ++ticks)
+        named += line.find(" | 1 ") != std::string::npos;
+    EXPECT_EQ(ticks, 4 * 6);
+    EXPECT_EQ(named, ticks) << r.out.substr(0, 400);
+}
+
 TEST(Trmplay, PlaysLiveThroughAllegrosSoundToTheSongsEnd) {
     // Eight rows of the tone, then a break past the only order: about a second in real time.
     TempFile song(short_tone_song());
@@ -268,8 +293,8 @@ TEST(Trmplay, HelpAndUsage) {
                              "space pauses",
                              "no sound device",
                              "--convert OUT.trm",
-                             "IT files",
-                             "TRM module",
+                             "MOD, S3M, XM, IT or TRM module",
+                             "so is every IT module",
                              "--loop",
                              "Enter and Backspace",
                              "--render DIR/",

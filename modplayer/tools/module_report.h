@@ -31,8 +31,8 @@ using RecognisedProc = std::function<void(const ModuleReport &)>;
 // render.
 ModuleReport read_module_report(const char *file, double max_seconds, const RecognisedProc &recognised);
 
-// The "format:" and "title:" lines, printed before the module loads: the IT loader prints the title
-// once more as it refuses the file, and that line comes after them.
+// The "format:" and "title:" lines, printed before the module loads, so that they come before
+// whatever the load goes on to report.
 void print_identity_text(const ModuleReport &report);
 // The lines read from the loaded module, length and names included.
 void print_contents_text(const ModuleReport &report);

@@ -23,11 +23,16 @@ void print_summary(std::FILE *to, const char *what, const SongLength &length, co
                  output ? output : "");
 }
 
-// Sample number of a voice, 1-based; 0 for a stopped voice or one on no sample of the module.
+// Sample number of a voice, 1-based; 0 for a stopped voice or one on no sample of the module. An IT
+// sample held in its sustain loop plays through a second record over the same frames: the frames
+// name it.
 int sample_number(const TRMOD *module, const trmod_render::Renderer::Voice &v) {
     if (!v.playing || !v.sample) return 0;
-    const std::ptrdiff_t n = v.sample - module->s;
-    return n >= 0 && n < module->no_sample ? static_cast<int>(n) + 1 : 0;
+    for (int n = 0; n < module->no_sample; ++n) {
+        const SAMPLE &s = module->s[n];
+        if (v.sample == &s || (v.sample->data && v.sample->data == s.data)) return n + 1;
+    }
+    return 0;
 }
 
 // Called after each tick that made sound (the tick that ends the song makes none); false stops the
