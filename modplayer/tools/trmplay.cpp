@@ -4,7 +4,6 @@
 #include "playlist.h"
 #include "render_into.h"
 #include "reported_load.h"
-#include "stdout_aside.h"
 #include "trmod.h"
 
 #include <cerrno>
@@ -48,7 +47,9 @@ const char USAGE[] =
     "                     \"order row tick speed bpm\", then per channel\n"
     "                     \" | sample volume pan frequency\" as last handed to its voice (sample\n"
     "                     1-based, 0 when the voice is stopped; volume and pan 0 to 255;\n"
-    "                     frequency in Hz). The summary goes to standard error.\n"
+    "                     frequency in Hz). An IT song's notes take voices as they come and may\n"
+    "                     go on in the background: its columns are its first voices, as many as\n"
+    "                     it has channels. The summary goes to standard error.\n"
     "  --max-seconds N    stop rendering, tracing or timing after N seconds of audio (default\n"
     "                     600): a song that jumps backwards never ends.\n"
     "  --info FILE...     print what the player reads from a module, one \"key: value\" line\n"
@@ -172,14 +173,11 @@ int print_info_json(const Options &o) {
     const bool in_list = o.files.size() > 1;
     std::vector<ModuleReport> reports;
     int status = 0;
-    {
-        StdoutAside json_only;
-        for (const char *file : o.files) {
-            reports.push_back(read_module_report(file, o.max_seconds, [](const ModuleReport &) {}));
-            if (reports.back().error.empty()) continue;
-            report_failure(file, in_list, reports.back().error.c_str());
-            status = 1;
-        }
+    for (const char *file : o.files) {
+        reports.push_back(read_module_report(file, o.max_seconds, [](const ModuleReport &) {}));
+        if (reports.back().error.empty()) continue;
+        report_failure(file, in_list, reports.back().error.c_str());
+        status = 1;
     }
     print_reports_json(reports, in_list);
     return status;
