@@ -115,6 +115,8 @@ typedef struct INSTRUMENT_INFO {
  * patterns have no_pos rows and no cells (ni null), ii is null while no_instrument counts them (0
  * for a song in sample mode, which plays no instruments), and si's fields are informative. */
 #define TRMOD_FLAG_IT 8
+#define TRMOD_FLAG_S3M 16 /* read from an S3M file: the tracker rules play it as Scream Tracker 3 */
+#define TRMOD_FLAG_MOD 32 /* read from a MOD file: the tracker rules play it as ProTracker */
 
 /* A loaded module. It owns every array it points to and every sample's data; destroy_mod releases
  * them all. The player only reads it while it plays. */
@@ -128,7 +130,7 @@ typedef struct TRMOD {
     int no_pat;
     int pat_table[256];              /* order list: the pattern of each order position */
     int panning[TRMOD_MAX_CHANNELS]; /* start pan of each channel, 0 (left)..255 (right) */
-    int flag;                        /* TRMOD_FLAG_ bits; MOD and S3M 0 */
+    int flag;                        /* TRMOD_FLAG_ bits */
     int tempo;                       /* start ticks per row */
     int bpm;                         /* start beats per minute */
     int restart_pos;                 /* order position a looping song goes on from after its end */
@@ -394,6 +396,18 @@ int get_mod_volume(void);
 void set_mod_speed(int speed);
 /* Pitch in percent, clamped to 1..400 (100 after install_mod), heard from the next tick. */
 void set_mod_pitch(int pitch);
+
+/* Rule books. The player plays by one of two: its own classic rules, the same for MOD, S3M and XM
+ * (the start value; the game's music was written for them), or each format's tracker's: MOD as
+ * ProTracker, S3M as Scream Tracker 3, XM as FastTracker 2, with the levels those trackers mix at.
+ * An IT module always plays by Impulse Tracker's rules. */
+#define TRMOD_RULES_CLASSIC 0
+#define TRMOD_RULES_TRACKER 1
+/* Chooses the rule book that the next play_mod plays by (a song playing keeps its own). Returns the
+ * previous choice, or -1, changing nothing, for a value that names no rule book. */
+int set_mod_rules(int rules);
+/* The rule book that the next play_mod plays by. */
+int get_mod_rules(void);
 
 /* The module's records. */
 

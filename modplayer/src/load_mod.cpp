@@ -194,6 +194,7 @@ TRMOD *load_m(const char *filename, int no_inst) {
     j.s = allocate<SAMPLE>(no_inst);
     if (!j.s) return l.fail("Unable to allocate enough memory for SAMPLE structure");
     j.no_sample = no_inst;
+    j.flag = TRMOD_FLAG_MOD;
     j.global_volume = 64;
     j.tempo = 6;
     j.bpm = 125;

@@ -77,6 +77,7 @@ struct Loading : LoadFailure {
 
 void read_header(const unsigned char *h, TRMOD &j) {
     std::memcpy(j.name, h, NAME_SIZE);
+    j.flag = TRMOD_FLAG_S3M;
     j.no_sample = le16(h + H_INSTRUMENTS);
     // A global volume above the top would push voices past their full volume.
     j.global_volume = std::min<int>(h[H_GLOBAL_VOLUME], MAX_VOLUME);

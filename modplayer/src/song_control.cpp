@@ -2,6 +2,7 @@
 
 #include "engine.h"
 #include "it_engine.h"
+#include "rule_book.h"
 #include "tick_hold.h"
 #include "trmod_backend.h"
 
@@ -80,6 +81,7 @@ void reset_song_state(TRMOD *j, int loop) {
     mi.forbid = 0;
     set_play_flag(mi.is_playing, -1);
     mi.loop = loop != 0 ? -1 : 0;
+    choose_rules(j);
     it_reset(it_song_of(j));
     // Impulse Tracker's notes fall on whole frames; the other formats' ticks keep their exact length.
     if (trmod_backend_extras) trmod_backend_extras->set_whole_frame_ticks(it.song != nullptr);

@@ -129,6 +129,20 @@ TEST(Globals, StartValues) {
     for (int v : voice_table) EXPECT_EQ(v, -1);
 }
 
+// The rule book starts classic; a choice names one of the two books, and only the next song plays by
+// it (so the game, which never chooses, keeps its music's rules).
+TEST(Globals, RuleBookChoice) {
+    EXPECT_EQ(get_mod_rules(), TRMOD_RULES_CLASSIC);
+    EXPECT_EQ(set_mod_rules(TRMOD_RULES_TRACKER), TRMOD_RULES_CLASSIC);
+    EXPECT_EQ(get_mod_rules(), TRMOD_RULES_TRACKER);
+    for (const int bad : {-1, 2, 99}) {
+        EXPECT_EQ(set_mod_rules(bad), -1) << bad;
+        EXPECT_EQ(get_mod_rules(), TRMOD_RULES_TRACKER) << bad;
+    }
+    EXPECT_EQ(set_mod_rules(TRMOD_RULES_CLASSIC), TRMOD_RULES_TRACKER);
+    EXPECT_EQ(get_mod_rules(), TRMOD_RULES_CLASSIC);
+}
+
 TEST_F(Interface, InstallKeepsNoVoiceWhenOneCannotBeHad) {
     recorder.fail_allocation_from = 2;
     EXPECT_EQ(install_mod(4), -1);
@@ -205,7 +219,7 @@ TEST_F(Interface, PlayResetsTheStateAndInstallsTheTick) {
     EXPECT_EQ(mi.is_playing, -1);
     EXPECT_EQ(mi.loop, -1);
     EXPECT_EQ(mi.skip_pos, 5);
-    EXPECT_EQ(mi.flag, 0);
+    EXPECT_EQ(mi.flag, TRMOD_FLAG_MOD);
     for (int c = 0; c < TRMOD_MAX_CHANNELS; ++c) {
         EXPECT_EQ(ci[c].volume, 0);
         EXPECT_EQ(ci[c].loop_times, 0);

@@ -89,7 +89,8 @@ TEST(ItSelfCheck, CancelsWhereOpenmptDoes) {
     std::fflush(stdout);
     EXPECT_GE(10 * cancelling, 9 * cases.size()) << "at least 90 % must cancel; these do not:\n" << failing;
     // The split cases are the ones that only a right render cancels: they must hold the bar alone too.
-    EXPECT_GE(10 * split_cancelling, 9 * split) << "at least 90 % of the split cases must cancel:\n" << failing;
+    EXPECT_GE(10 * split_cancelling, 9 * split) << "at least 90 % of the split cases must cancel:\n"
+                                                << failing;
 }
 
 TEST(ItSelfCheck, CentredCasesFollowOpenmptsLevel) {

@@ -28,7 +28,7 @@ void verify_full_header(const TRMOD &j) {
     EXPECT_EQ(j.no_sample, 31);
     EXPECT_EQ(j.no_instrument, 0);
     EXPECT_EQ(j.ii, nullptr);
-    EXPECT_EQ(j.flag, 0);
+    EXPECT_EQ(j.flag, TRMOD_FLAG_MOD);
     EXPECT_EQ(j.tempo, 6);
     EXPECT_EQ(j.bpm, 125);
     EXPECT_EQ(j.global_volume, 64);
@@ -170,7 +170,7 @@ S3mSpec full_s3m_spec() {
 
 void verify_full_s3m(const TRMOD &j) {
     EXPECT_EQ(std::string(j.name), std::string(28, 'T'));
-    EXPECT_EQ(j.flag, 0);
+    EXPECT_EQ(j.flag, TRMOD_FLAG_S3M);
     EXPECT_EQ(j.global_volume, 48);
     EXPECT_EQ(j.tempo, 3);
     EXPECT_EQ(j.bpm, 150);

@@ -268,7 +268,7 @@ TEST(ThirdParty, KnownS3msLoadWithThePeersHeaderValues) {
         EXPECT_STREQ(info.name, e.title);
         Module j(load_mod(path.c_str()));
         ASSERT_TRUE(j) << trmod_error;
-        EXPECT_EQ(j->flag, 0);
+        EXPECT_EQ(j->flag, TRMOD_FLAG_S3M);
         EXPECT_EQ(j->no_chn, e.channels);
         EXPECT_EQ(j->no_pat, e.patterns);
         EXPECT_EQ(j->no_trk, e.orders);

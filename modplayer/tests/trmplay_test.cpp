@@ -303,6 +303,8 @@ TEST(Trmplay, HelpAndUsage) {
                              "instrument N: NAME",
                              "--json",
                              "Latin-1",
+                             "--rules BOOK",
+                             "\"classic\" by the player's own rules",
                              "trmplay: FILE: reason"}) {
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     }
@@ -311,7 +313,7 @@ TEST(Trmplay, HelpAndUsage) {
     for (const char *arguments :
          {"", "--info", "--bogus x", "--convert out.trm", "--convert a.trm --info b", "--trace a b",
           "--convert out.trm a b", "--render out.wav a b", "--render - a b", "--loop --render out/ a",
-          "--loop --info a", "--json a", "--json --trace a"}) {
+          "--loop --info a", "--json a", "--json --trace a", "--rules a", "--rules pro a"}) {
         const ToolRun r = trmplay(arguments);
         EXPECT_EQ(r.status, 2) << arguments;
         EXPECT_NE(r.err.find("Usage: trmplay"), std::string::npos) << arguments;

@@ -16,11 +16,11 @@
 namespace {
 
 const char USAGE[] =
-    "Usage: trmplay [--loop] FILE...\n"
-    "       trmplay --render OUT.wav [--max-seconds N] FILE\n"
-    "       trmplay --render DIR/ [--max-seconds N] FILE...\n"
-    "       trmplay --trace [--max-seconds N] FILE\n"
-    "       trmplay --info [--json] [--max-seconds N] FILE...\n"
+    "Usage: trmplay [--rules BOOK] [--loop] FILE...\n"
+    "       trmplay --render OUT.wav [--rules BOOK] [--max-seconds N] FILE\n"
+    "       trmplay --render DIR/ [--rules BOOK] [--max-seconds N] FILE...\n"
+    "       trmplay --trace [--rules BOOK] [--max-seconds N] FILE\n"
+    "       trmplay --info [--json] [--rules BOOK] [--max-seconds N] FILE...\n"
     "       trmplay --convert OUT.trm FILE\n"
     "       trmplay --help\n"
     "\n"
@@ -52,6 +52,11 @@ const char USAGE[] =
     "                     it has channels. The summary goes to standard error.\n"
     "  --max-seconds N    stop rendering, tracing or timing after N seconds of audio (default\n"
     "                     600): a song that jumps backwards never ends.\n"
+    "  --rules BOOK       the rules the songs play by, for playing, rendering, tracing and\n"
+    "                     timing alike: \"tracker\" (the default) plays each as its tracker did,\n"
+    "                     MOD as ProTracker, S3M as Scream Tracker 3, XM as FastTracker 2;\n"
+    "                     \"classic\" by the player's own rules, as the game plays its music.\n"
+    "                     IT always plays by Impulse Tracker's rules.\n"
     "  --info FILE...     print what the player reads from a module, one \"key: value\" line\n"
     "                     each: format, title, channels, patterns, orders, samples, instruments,\n"
     "                     then \"length: S seconds, ended: song-end\" (the run of --render without\n"
@@ -89,6 +94,7 @@ struct Options {
     Mode mode = Mode::play;
     const char *out = nullptr;
     double max_seconds = 600;
+    int rules = TRMOD_RULES_TRACKER;
     bool loop = false;
     bool json = false;
     std::vector<const char *> files;
@@ -133,6 +139,10 @@ bool parse(int argc, char **argv, Options &o) {
             o.loop = true;
         } else if (arg == "--max-seconds" && has_value) {
             if (!parse_seconds(argv[++n], o.max_seconds)) return false;
+        } else if (arg == "--rules" && has_value) {
+            const std::string book = argv[++n];
+            if (book != "tracker" && book != "classic") return false;
+            o.rules = book == "tracker" ? TRMOD_RULES_TRACKER : TRMOD_RULES_CLASSIC;
         } else if (arg != "-" && arg.compare(0, 1, "-") == 0) {
             return false;
         } else {
@@ -218,6 +228,7 @@ int run(const Options &o) {
     }
     // Someone who names an old file wants it read, signature or not.
     enable_m15 = -1;
+    set_mod_rules(o.rules);
     switch (o.mode) {
     case Mode::info:
         return o.json ? print_info_json(o) : print_info_text(o);
