@@ -16,11 +16,22 @@
 
 namespace {
 
-// Real songs and the longer effect test songs, relative to the modules folder.
+// Real songs and the longer effect test songs, relative to the modules folder; then the largest IT
+// cases, songs of real size with instruments, envelopes, background notes and the filter (the other
+// large ones of it/, ins-ox, ins-xc and ins-xx, are ins-oc with other settings).
 const char *const MODULES[] = {
-    "cases/Gaffeltruck.mod",     "cases/ode2ptk.mod",       "cases/test.mod",
-    "effects/ArpWraparound.mod", "effects/TempoChange.mod", "effects/PTRetrigger.mod",
-    "effects/VibratoReset.mod",  "effects/finetune.mod",
+    "cases/Gaffeltruck.mod",
+    "cases/ode2ptk.mod",
+    "cases/test.mod",
+    "effects/ArpWraparound.mod",
+    "effects/TempoChange.mod",
+    "effects/PTRetrigger.mod",
+    "effects/VibratoReset.mod",
+    "effects/finetune.mod",
+    "it/ZxxSecrets.it",
+    "it/swaptest.it",
+    "it/ins-oc.it",
+    "it/DoubleSlideCompatGxx.it",
 };
 constexpr double LIMIT_SECONDS = 600;
 // A measurement repeats its run until this much time has gone by, for steadier figures.
