@@ -128,6 +128,8 @@ int it_waveform(int type, int pos);
 
 /* it_voices: the voices' envelopes, fade and auto-vibrato, and their hand-over to the backend. */
 void it_update_voices();
+// The values a voice plays with, taken from the channel whose note it is.
+void it_follow_channel(ItVoice &v, const ItChannel &c);
 void it_silence_voices();
 
 #endif

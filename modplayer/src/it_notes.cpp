@@ -171,12 +171,7 @@ void start_note(int ch, int played, int cell_note, int sample, bool has_instrume
     fresh.pitch_env.on = ins && ins->pitch.on;
     fresh.fade = FADE_FULL;
     fresh.kick = true;
-    fresh.volume = c.volume;
-    fresh.channel_volume = c.channel_volume;
-    fresh.pan = c.pan;
-    fresh.surround = c.surround;
-    fresh.cutoff = c.cutoff;
-    fresh.resonance = c.resonance;
+    it_follow_channel(fresh, c);
     it.voices[n] = fresh;
     c.voice = n;
     c.retrig_count = 0;

@@ -100,16 +100,6 @@ void release_sustain(ItVoice &v, int voice) {
     trmod_backend->start(voice);
 }
 
-void follow_channel(ItVoice &v, const ItChannel &c) {
-    v.volume = c.volume;
-    v.channel_volume = c.channel_volume;
-    v.pan = c.pan;
-    v.surround = c.surround;
-    v.frequency = c.frequency;
-    v.cutoff = c.cutoff;
-    v.resonance = c.resonance;
-}
-
 // Pitch in 1/768 octave from the channel's vibrato and arpeggio, the auto-vibrato and the pitch
 // envelope.
 double pitch_units(ItVoice &v, const ItChannel *c, int pitch_env) {
@@ -167,7 +157,7 @@ void update_voice(int n) {
     ItVoice &v = it.voices[n];
     const int voice = voice_table[n];
     const ItChannel *c = v.background ? nullptr : &it.channels[v.channel];
-    if (c) follow_channel(v, *c);
+    if (c) it_follow_channel(v, *c);
     if (v.kick) {
         v.on_sustain = it.song->sustain[v.sample].data != nullptr && !v.loop_released;
         start_sample(v, voice, v.offset);
@@ -257,6 +247,16 @@ void update_voice(int n) {
 }
 
 } // namespace
+
+void it_follow_channel(ItVoice &v, const ItChannel &c) {
+    v.volume = c.volume;
+    v.channel_volume = c.channel_volume;
+    v.pan = c.pan;
+    v.surround = c.surround;
+    v.frequency = c.frequency;
+    v.cutoff = c.cutoff;
+    v.resonance = c.resonance;
+}
 
 void it_update_voices() {
     for (int n = 0; n < mi.max_chn; ++n) {
