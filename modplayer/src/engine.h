@@ -99,6 +99,7 @@ void do_xm_pan_slide(int ch);
 void parse_global_volume_slide(int ch, int p);
 void do_global_volume_slide(int ch);
 void do_xm_x(int ch, int p);
+void do_ft2_arpeggio(int ch);
 }
 
 #endif

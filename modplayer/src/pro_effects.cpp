@@ -2,6 +2,7 @@
 #include "engine.h"
 
 #include "effect_codes.h"
+#include "rule_book.h"
 
 #include <cstdlib>
 
@@ -271,6 +272,10 @@ void do_tremolo(int ch) {
 }
 
 void do_arpeggio(int ch) {
+    if (rules.ft2_arpeggio) {
+        do_ft2_arpeggio(ch);
+        return;
+    }
     CHANNEL_INFO &c = ci[ch];
     switch (mi.tick % 3) {
     case 0:

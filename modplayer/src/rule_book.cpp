@@ -24,4 +24,8 @@ void choose_rules(const TRMOD *j) {
     rules = RuleBook{};
     if (chosen.load() != TRMOD_RULES_TRACKER) return;
     rules.tracker = (j->flag & (TRMOD_FLAG_MOD | TRMOD_FLAG_S3M | TRMOD_FLAG_XM)) != 0;
+    if (j->flag & TRMOD_FLAG_XM) {
+        rules.ft2_arpeggio = true;
+        rules.pattern_delay_repeats_row = true;
+    }
 }

@@ -8,6 +8,12 @@
 
 struct RuleBook {
     bool tracker = false; // the tracker rules are in force for this song's format
+    // FastTracker 2 takes an arpeggio's notes from the note at or below the sliding pitch with the
+    // sample's own finetune, and walks the three notes by the ticks left in the row, not those gone.
+    bool ft2_arpeggio = false;
+    // A pattern delay plays the row again, its slides and envelopes going on, without taking its notes
+    // anew (ProTracker, FastTracker 2); otherwise the song stands still for the delay.
+    bool pattern_delay_repeats_row = false;
 };
 
 // The rules of the song playing; play_mod chooses them (choose_rules) with the ticks held.

@@ -6,6 +6,7 @@
 #include "it_engine.h"
 
 #include "effect_codes.h"
+#include "rule_book.h"
 #include "song_control.h"
 #include "tick_hold.h"
 #include "trmod_backend.h"
@@ -392,9 +393,11 @@ void mod_interrupt(void) {
     ++mi.tick;
     if (mi.tick >= mi.tempo && mi.pattern_delay > 0) {
         --mi.pattern_delay;
-        return;
+        // The trackers play the row on through the delay, its effects running as on its later ticks.
+        if (!rules.pattern_delay_repeats_row) return;
+    } else if (mi.tick >= mi.tempo) {
+        change_row();
     }
-    if (mi.tick >= mi.tempo) change_row();
     if (song_ended()) return;
 
     if (mi.tick == 0) {

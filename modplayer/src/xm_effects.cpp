@@ -10,6 +10,8 @@ constexpr int FULL_FADE = 32768;
 constexpr int MAX_POINTS = 12;
 // XM portamento up stops at this period (the highest pitch it reaches).
 constexpr int XM_LOWEST_PERIOD = 40;
+// The highest note the period formulas know: an arpeggio above it stays on it.
+constexpr int HIGHEST_ARPEGGIO_NOTE = 118;
 
 constexpr int ENV_ON = 1;
 constexpr int ENV_SUSTAIN = 2;
@@ -211,6 +213,24 @@ void do_xm_x(int ch, int p) {
     default:
         break;
     }
+}
+
+void do_ft2_arpeggio(int ch) {
+    CHANNEL_INFO &c = ci[ch];
+    if (c.period <= 0) return;
+    // The ticks left in the row pick the note: 0 the base, 1 the high nibble, 2 the low one. Past 15
+    // ticks FastTracker 2 reads beyond its table of three, where only the 16th entry is the base.
+    // A pattern delay runs the tick count on past the row's speed.
+    const int left = mi.tempo - mi.tick % mi.tempo;
+    const int step = left < 16 ? left % 3 : (left == 16 ? 0 : 2);
+    if (step == 0) {
+        c.temp_period = c.period;
+        return;
+    }
+    int base = 0;
+    while (base < HIGHEST_ARPEGGIO_NOTE && note2period(base + 1, c.c2spd) >= c.period) ++base;
+    const int x = step == 1 ? c.arpeggio >> 4 : c.arpeggio & 0x0F;
+    c.temp_period = note2period(std::min(base + x, HIGHEST_ARPEGGIO_NOTE), c.c2spd);
 }
 
 void lock_trmod_player4(void) {}

@@ -32,6 +32,15 @@ int voice_volume(int note_volume);
 // "set_frequency 0"), or -1 when that tick made no such call.
 std::vector<int> values(const std::vector<std::vector<std::string>> &ticks, const std::string &call);
 
+// Plays songs by `book` while it lives, and by the classic rules again after.
+class RuleBookGuard {
+  public:
+    explicit RuleBookGuard(int book) { set_mod_rules(book); }
+    ~RuleBookGuard() { set_mod_rules(TRMOD_RULES_CLASSIC); }
+    RuleBookGuard(const RuleBookGuard &) = delete;
+    RuleBookGuard &operator=(const RuleBookGuard &) = delete;
+};
+
 class Engine : public ::testing::Test {
   protected:
     RecordingSession session;
