@@ -8,6 +8,25 @@
 
 struct RuleBook {
     bool tracker = false; // the tracker rules are in force for this song's format
+    // The trackers mix at a level set by the song (S3M master volume) and by its channel count, with
+    // room left above the loudest voices; the classic rules hand every voice its full volume. On, the
+    // voice volumes are scaled by mix_gain.
+    bool tracker_mix_level = false;
+    int mix_gain = 256; // voice volume factor in 256ths, when tracker_mix_level is on
+    // Scream Tracker 3 keeps one effect parameter per channel: a zero parameter of D, E, F, I, J, K, L,
+    // Q or R repeats the last non-zero parameter of any effect on that channel.
+    bool st3_shared_memory = false;
+    // Scream Tracker 3 holds a channel's period at its lowest pitch and plays it no higher than its
+    // highest (the Amiga range when the header asks for Amiga limits); classic periods run free.
+    bool st3_period_limits = false;
+    // A Scream Tracker 3 song saved as mono (master volume bit 7 clear) plays every channel in the
+    // middle, whatever the pan settings and commands.
+    bool st3_mono = false;
+    // Scream Tracker 3 stops a note whose period goes past its highest pitch (outside the Amiga
+    // range, which holds the pitch at its top instead); classic notes go on sounding.
+    bool st3_pitch_past_top_stops = false;
+    int st3_lowest_period = 0;  // the highest pitch, when st3_period_limits is on
+    int st3_highest_period = 0; // the lowest pitch
 };
 
 // The rules of the song playing; play_mod chooses them (choose_rules) with the ticks held.
