@@ -22,9 +22,9 @@ struct RuleBook {
     // A Scream Tracker 3 song saved as mono (master volume bit 7 clear) plays every channel in the
     // middle, whatever the pan settings and commands.
     bool st3_mono = false;
-    // Scream Tracker 3 stops a note whose period goes past its highest pitch (outside the Amiga
-    // range, which holds the pitch at its top instead); classic notes go on sounding.
-    bool st3_pitch_past_top_stops = false;
+    // Scream Tracker 3 does not sound a note that starts past its highest pitch (outside the Amiga
+    // range); classic notes sound at any pitch.
+    bool st3_notes_past_top_stop = false;
     int st3_lowest_period = 0;  // the highest pitch, when st3_period_limits is on
     int st3_highest_period = 0; // the lowest pitch
 };

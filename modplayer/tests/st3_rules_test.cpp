@@ -68,23 +68,30 @@ TEST_F(St3Rules, PeriodsKeepToTheTrackersRange) {
         Effect slide;
         int ticks;
         bool classic_sounds, tracker_sounds;
-        int tracker_period; // -1: not checked
+        int tracker_period;    // -1: not checked
+        bool top_note = false; // the note is a B-7 of a sample at 65535 Hz, far past the top
     };
     constexpr int AMIGA_LIMITS = 0x10;
     const Case cases[] = {
-        // F7F raises the pitch by 508 periods a tick: past the top the note stops.
-        {"past the top", 0, {S3M_F, 0x7F}, 2 * SPEED, true, false, -1},
-        // Within the Amiga limits the pitch holds at the top instead.
-        {"past the Amiga top", AMIGA_LIMITS, {S3M_F, 0x7F}, 2 * SPEED, true, true, -1},
+        // F7F raises the pitch by 508 periods a tick: past the top the slide holds there.
+        {"a slide past the top", 0, {S3M_F, 0x7F}, 2 * SPEED, true, true, -1},
+        {"a slide past the Amiga top", AMIGA_LIMITS, {S3M_F, 0x7F}, 2 * SPEED, true, true, -1},
         // E7F lowers it: the period stops at the bottom of the range.
         {"past the bottom", 0, {S3M_E, 0x7F}, 24 * SPEED, true, true, 32767},
         {"past the Amiga bottom", AMIGA_LIMITS, {S3M_E, 0x7F}, 2 * SPEED, true, true, 856 * 4},
+        // A note that starts past the top does not sound; within the Amiga limits it holds there.
+        {"a note past the top", 0, {}, SPEED, true, false, -1, true},
+        {"a note past the Amiga top", AMIGA_LIMITS, {}, SPEED, true, true, -1, true},
     };
     for (const Case &c : cases) {
         for (const int book : {TRMOD_RULES_CLASSIC, TRMOD_RULES_TRACKER}) {
             const RulesBookInForce in_force(book);
             S3mSpec spec = rows(c.slide, std::vector<Effect>(c.ticks / SPEED, c.slide));
             spec.flags = c.flags;
+            if (c.top_note) {
+                spec.samples[0].c2spd = 65535;
+                put(spec, 0, 0, {s3m_note(7, 11), 1});
+            }
             play(spec, 0, 4, false);
             const auto [volume, period] = after(c.ticks);
             const bool tracker = book == TRMOD_RULES_TRACKER;
