@@ -80,6 +80,18 @@ void do_global_volume(int p);
 void do_s3m_set_tempo(int p);
 // Sets or slides the BPM; the caller re-times the ticks.
 void do_s3m_set_bpm(int p);
+}
+
+/* Scream Tracker 3's own rules (st3_rules), under the tracker rule book. */
+// The cell with the channel's shared effect memory standing in for a zero parameter of the effects
+// that read it; records the cell's parameter as the memory when it is not zero.
+NOTE_INFO with_st3_memory(int ch, const NOTE_INFO &cell);
+// Forgets every channel's shared effect memory, for a song starting.
+void reset_st3_memory();
+// Holds the channel's period and this tick's period inside Scream Tracker 3's range.
+void limit_st3_period(int ch);
+
+extern "C" {
 
 /* XM note handling, envelopes and XM effects (xm_effects). */
 void parse_new_note(int ch, int note, int smp);

@@ -8,6 +8,7 @@
 #include "module_reader.h"
 #include "module_record.h"
 #include "module_header.h"
+#include "s3m_header_extras.h"
 #include "s3m_channels.h"
 #include "unreal_package.h"
 
@@ -27,11 +28,13 @@ constexpr int NAME_SIZE = 28;
 constexpr int H_ORDERS = 32;
 constexpr int H_INSTRUMENTS = 34;
 constexpr int H_PATTERNS = 36;
+constexpr int H_FLAGS = 38;
 constexpr int H_SAMPLE_FORMAT = 42; // 1 signed data, 2 unsigned
 constexpr int H_ID = 44;
 constexpr int H_GLOBAL_VOLUME = 48;
 constexpr int H_SPEED = 49;
 constexpr int H_TEMPO = 50;
+constexpr int H_MASTER_VOLUME = 51;
 constexpr int H_PAN_MARKER = 53;
 constexpr int H_CHANNEL_SETTINGS = 64;
 constexpr int HEADER_SIZE = 96; // the order list follows
@@ -250,6 +253,8 @@ TRMOD *load_s3m(const char *filename, int start_offset) {
     set_default_panning(j, has_pan_table, pan_table);
     compact_orders(j, orders);
     if (!read_patterns(l)) return nullptr;
+    if (!keep_s3m_header_extras(&j, S3mHeaderExtras{h[H_MASTER_VOLUME], h[H_FLAGS]}))
+        return l.fail("Unable to allocate enough memory for the S3M header");
     return l.done();
 }
 

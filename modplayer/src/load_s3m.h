@@ -25,6 +25,10 @@ void convert_s3m_command(int *command, int *extra);
 #ifdef __cplusplus
 }
 
+// The parameter an S3M file stored for a converted command: an S command's sub-command comes back
+// into the high nibble.
+int s3m_parameter_of(int command, int extra);
+
 class ModuleReader;
 // Reads one packed pattern and marks the enabled file channels that carry data in it.
 void S3M_get_num_chn(ModuleReader &in);

@@ -1,6 +1,7 @@
 #include "module_record.h"
 
 #include "it_song.h"
+#include "s3m_header_extras.h"
 
 #include <cstdlib>
 
@@ -27,6 +28,7 @@ int get_mod_no_pat(const int *table, int count) {
 void free_module(TRMOD *j) {
     if (!j) return;
     release_it_song(j);
+    forget_s3m_header_extras(j);
     std::free(j->si);
     std::free(j->ii);
     if (j->pi) {

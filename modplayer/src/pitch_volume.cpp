@@ -2,6 +2,8 @@
 // note trigger of ordinary (MOD and S3M) modules.
 #include "engine.h"
 
+#include "rule_book.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -98,10 +100,14 @@ int calc_volume(int ch) {
     const CHANNEL_INFO &c = ci[ch];
     // 64 x 64 x 32768 >> 19 = 256, then 256 x 255 x 64 >> 14 = 255: every factor at its maximum.
     const long v = (static_cast<long>(c.temp_volume) * mi.global_volume * c.fade_volume) >> 19;
-    return static_cast<int>((v * mod_volume * c.volenv.value) >> 14);
+    const int volume = static_cast<int>((v * mod_volume * c.volenv.value) >> 14);
+    // A loud master volume can ask for more than a voice gives.
+    return rules.tracker_mix_level ? std::min(volume * rules.mix_gain >> 8, 255) : volume;
 }
 
 int calc_pan(int ch) {
+    constexpr int MIDDLE = 128;
+    if (rules.st3_mono) return MIDDLE;
     const CHANNEL_INFO &c = ci[ch];
     const int d = c.panenv.value - 32;
     const int p = c.temp_pan;

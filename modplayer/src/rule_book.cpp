@@ -1,10 +1,32 @@
 #include "rule_book.h"
 
+#include "mix_level.h"
+#include "s3m_header_extras.h"
+
 #include <atomic>
 
 RuleBook rules;
 
 namespace {
+
+// Scream Tracker 3's period range, in the player's periods (four times the Amiga's).
+constexpr int ST3_LOWEST_PERIOD = 64;
+constexpr int ST3_HIGHEST_PERIOD = 32767;
+constexpr int AMIGA_LOWEST_PERIOD = 113 * 4;
+constexpr int AMIGA_HIGHEST_PERIOD = 856 * 4;
+constexpr int S3M_AMIGA_LIMITS = 0x10; // header flags
+constexpr int S3M_STEREO = 0x80;       // master volume
+
+void choose_st3_rules(const TRMOD *j) {
+    const S3mHeaderExtras *extras = s3m_header_extras_of(j);
+    const bool amiga = extras && (extras->flags & S3M_AMIGA_LIMITS) != 0;
+    rules.st3_shared_memory = true;
+    rules.st3_period_limits = true;
+    rules.st3_lowest_period = amiga ? AMIGA_LOWEST_PERIOD : ST3_LOWEST_PERIOD;
+    rules.st3_highest_period = amiga ? AMIGA_HIGHEST_PERIOD : ST3_HIGHEST_PERIOD;
+    rules.st3_notes_past_top_stop = !amiga;
+    rules.st3_mono = extras && (extras->master_volume & S3M_STEREO) == 0;
+}
 
 // What set_mod_rules chose: read by play_mod, possibly on another thread than the one choosing.
 std::atomic<int> chosen{TRMOD_RULES_CLASSIC};
@@ -24,6 +46,10 @@ void choose_rules(const TRMOD *j) {
     rules = RuleBook{};
     if (chosen.load() != TRMOD_RULES_TRACKER) return;
     rules.tracker = (j->flag & (TRMOD_FLAG_MOD | TRMOD_FLAG_S3M | TRMOD_FLAG_XM)) != 0;
+    if (!rules.tracker) return;
+    rules.tracker_mix_level = true;
+    rules.mix_gain = tracker_mix_gain(j);
+    if (j->flag & TRMOD_FLAG_S3M) choose_st3_rules(j);
     if (j->flag & TRMOD_FLAG_XM) {
         rules.ft2_arpeggio = true;
         rules.pattern_delay_repeats_row = true;

@@ -14,6 +14,25 @@ struct RuleBook {
     // A pattern delay plays the row again, its slides and envelopes going on, without taking its notes
     // anew (ProTracker, FastTracker 2); otherwise the song stands still for the delay.
     bool pattern_delay_repeats_row = false;
+    // The trackers mix at a level set by the song (S3M master volume) and by its channel count, with
+    // room left above the loudest voices; the classic rules hand every voice its full volume. On, the
+    // voice volumes are scaled by mix_gain.
+    bool tracker_mix_level = false;
+    int mix_gain = 256; // voice volume factor in 256ths, when tracker_mix_level is on
+    // Scream Tracker 3 keeps one effect parameter per channel: a zero parameter of D, E, F, I, J, K, L,
+    // Q or R repeats the last non-zero parameter of any effect on that channel.
+    bool st3_shared_memory = false;
+    // Scream Tracker 3 holds a channel's period at its lowest pitch and plays it no higher than its
+    // highest (the Amiga range when the header asks for Amiga limits); classic periods run free.
+    bool st3_period_limits = false;
+    // A Scream Tracker 3 song saved as mono (master volume bit 7 clear) plays every channel in the
+    // middle, whatever the pan settings and commands.
+    bool st3_mono = false;
+    // Scream Tracker 3 does not sound a note that starts past its highest pitch (outside the Amiga
+    // range); classic notes sound at any pitch.
+    bool st3_notes_past_top_stop = false;
+    int st3_lowest_period = 0;  // the highest pitch, when st3_period_limits is on
+    int st3_highest_period = 0; // the lowest pitch
 };
 
 // The rules of the song playing; play_mod chooses them (choose_rules) with the ticks held.

@@ -105,6 +105,15 @@ void convert_s3m_command(int *command, int *extra) {
     *extra = code == NO_EFFECT ? 0 : p;
 }
 
+int s3m_parameter_of(int command, int extra) {
+    if (command != fx::EXTENDED) return extra;
+    for (int sub = 0; sub < static_cast<int>(S3M_SPECIAL.size()); ++sub) {
+        if (S3M_SPECIAL[sub] != NO_EFFECT && S3M_SPECIAL[sub] == (extra & ~0x0F))
+            return sub << 4 | (extra & 0x0F);
+    }
+    return extra;
+}
+
 namespace {
 
 // Reads the packed entries of one pattern, handing each to `entry` with its row and field bytes

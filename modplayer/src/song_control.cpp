@@ -82,6 +82,7 @@ void reset_song_state(TRMOD *j, int loop) {
     set_play_flag(mi.is_playing, -1);
     mi.loop = loop != 0 ? -1 : 0;
     choose_rules(j);
+    reset_st3_memory();
     it_reset(it_song_of(j));
     // Impulse Tracker's notes fall on whole frames; the other formats' ticks keep their exact length.
     if (trmod_backend_extras) trmod_backend_extras->set_whole_frame_ticks(it.song != nullptr);

@@ -300,7 +300,7 @@ void channel_pass() {
         if ((cell.note > 0 || smp >= 0) && !tone_portamento) trigger_note(ch, cell, smp);
         if (cell.note < 0) parse_note_command(ch, cell.note);
         if (cell.volume > 15) parse_volume_command(ch, cell.volume, cell.note);
-        set_up_effect(ch, cell, smp);
+        set_up_effect(ch, rules.st3_shared_memory ? with_st3_memory(ch, cell) : cell, smp);
         c.temp_pan = c.pan;
         c.temp_volume = c.volume;
         c.temp_period = c.period;
@@ -346,7 +346,11 @@ void every_tick_effects() {
 void update_voice(int ch) {
     CHANNEL_INFO &c = ci[ch];
     const int voice = voice_table[ch];
-    c.temp_period = std::max(c.temp_period, 4);
+    if (rules.st3_period_limits) {
+        limit_st3_period(ch);
+    } else {
+        c.temp_period = std::max(c.temp_period, 4);
+    }
     c.volume = std::clamp(c.volume, 0, 64);
     c.temp_volume = std::clamp(c.temp_volume, 0, 64);
     c.pan = std::clamp(c.pan, 0, 255);

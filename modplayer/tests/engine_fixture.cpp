@@ -44,8 +44,8 @@ void Engine::play(const XmSpec &spec, int loop, int voices) {
     load_and_start(spec.bytes(), ".xm", loop, voices);
 }
 
-void Engine::play(const S3mSpec &spec, int loop, int voices) {
-    load_and_start(spec.bytes(), ".s3m", loop, voices);
+void Engine::play(const S3mSpec &spec, int loop, int voices, bool through_trm) {
+    load_and_start(spec.bytes(), ".s3m", loop, voices, through_trm);
 }
 
 void Engine::play(const ItSpec &spec, int loop, int voices) {

@@ -50,7 +50,9 @@ class Engine : public ::testing::Test {
     void play(const ModSpec &spec, int loop = 0, int voices = 4);
     // The same for an XM, an S3M and an IT built in code.
     void play(const XmSpec &spec, int loop = 0, int voices = 4);
-    void play(const S3mSpec &spec, int loop = 0, int voices = 4);
+    // An S3M whose header asks for more than a TRM file keeps (master volume, Amiga limits) plays
+    // alike through TRM only under the classic rules: through_trm false skips that check.
+    void play(const S3mSpec &spec, int loop = 0, int voices = 4, bool through_trm = true);
     void play(const ItSpec &spec, int loop = 0, int voices = 4);
     // One call of the tick routine; its voice calls.
     std::vector<std::string> tick();

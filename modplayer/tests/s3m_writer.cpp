@@ -91,14 +91,14 @@ std::vector<std::uint8_t> S3mSpec::bytes() const {
     put16(out, static_cast<int>(orders.size()));
     put16(out, static_cast<int>(samples.size()));
     put16(out, static_cast<int>(patterns.size()));
-    put16(out, 0);      // flags
+    put16(out, flags);
     put16(out, 0x1320); // tracker version
     put16(out, sample_format);
     put_text(out, "SCRM", 4);
     put8(out, global_volume);
     put8(out, speed);
     put8(out, tempo);
-    put8(out, 0xB0); // stereo, master volume 48
+    put8(out, master_volume);
     put8(out, 0);
     put8(out, pan_marker);
     put_text(out, "", 10);

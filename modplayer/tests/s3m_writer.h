@@ -43,7 +43,9 @@ struct S3mSpec {
     std::vector<std::uint8_t> orders = {0};
     int sample_format = 2; // 1 signed data, 2 unsigned
     int global_volume = 64, speed = 6, tempo = 125;
-    int pan_marker = 0; // 252: the panning table is written
+    int master_volume = 0xB0; // bit 7 stereo, bits 0-6 the mixing volume
+    int flags = 0;            // bit 4: Amiga pitch limits
+    int pan_marker = 0;       // 252: the panning table is written
     std::array<std::uint8_t, 32> channel_settings = channels(4);
     std::array<std::uint8_t, 32> panning{};
     std::vector<S3mSampleSpec> samples;

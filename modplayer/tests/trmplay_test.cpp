@@ -178,7 +178,8 @@ TEST(Trmplay, ReadsAModuleKeptInAnArchive) {
 
 TEST(Trmplay, TracesEveryTickOfTheSong) {
     TempFile song(tone_song());
-    const ToolRun r = trmplay("--trace " + quoted(song.path()));
+    // The volumes below are the classic rules' full voice volume.
+    const ToolRun r = trmplay("--rules classic --trace " + quoted(song.path()));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "traced: 7.68 seconds, ended: song-end\n");
     std::istringstream lines(r.out);

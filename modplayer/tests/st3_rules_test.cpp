@@ -1,0 +1,143 @@
+// Scream Tracker 3's own rules under the tracker rule book, against the classic rules, through the
+// recording backend: the shared effect memory, the period range, mono songs and the mixing level.
+#include "engine_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int S3M_D = 4, S3M_E = 5, S3M_F = 6, S3M_H = 8;
+constexpr int SAMPLE_VOLUME = 32;
+constexpr int SPEED = 4;
+
+struct Effect {
+    int letter = 0, param = 0;
+};
+
+// Channel 0 plays a C-4 on row 0 with `first`, then `rest` on each row after; speed 4.
+S3mSpec rows(Effect first, const std::vector<Effect> &rest) {
+    S3mSpec spec;
+    spec.speed = SPEED;
+    spec.samples = {looping_s3m_sample(SAMPLE_VOLUME)};
+    put(spec, 0, 0, {s3m_note(4, 0), 1, -1, first.letter, first.param});
+    for (std::size_t r = 0; r < rest.size(); ++r)
+        put(spec, static_cast<int>(r + 1), 0, {-1, 0, -1, rest[r].letter, rest[r].param});
+    return spec;
+}
+
+class St3Rules : public Engine {
+  protected:
+    // Channel 0's note volume and period after `ticks` ticks.
+    std::pair<int, int> after(int ticks) {
+        run(ticks);
+        return {ci[0].volume, ci[0].period};
+    }
+};
+
+TEST_F(St3Rules, AZeroParameterRepeatsTheLastParameterOfAnyEffectOnTheChannel) {
+    struct Case {
+        const char *what;
+        Effect first;
+        int classic_volume, tracker_volume; // after row 1, a D00
+    };
+    const Case cases[] = {
+        // E08 leaves 08: D00 slides down by 8 on each later tick.
+        {"after a portamento", {S3M_E, 0x08}, 32, 32 - 3 * 8},
+        // H02 is no reader of the memory but writes it.
+        {"after a vibrato", {S3M_H, 0x02}, 32, 32 - 3 * 2},
+        // D04 then D00 repeats the slide under both books.
+        {"after a slide", {S3M_D, 0x04}, 32 - 6 * 4, 32 - 6 * 4},
+    };
+    for (const Case &c : cases) {
+        for (const int book : {TRMOD_RULES_CLASSIC, TRMOD_RULES_TRACKER}) {
+            const RuleBookGuard in_force(book);
+            play(rows(c.first, {{S3M_D, 0}}));
+            const int expected = book == TRMOD_RULES_TRACKER ? c.tracker_volume : c.classic_volume;
+            EXPECT_EQ(after(2 * SPEED).first, expected) << c.what << ", book " << book;
+        }
+    }
+}
+
+TEST_F(St3Rules, PeriodsKeepToTheTrackersRange) {
+    struct Case {
+        const char *what;
+        int flags;
+        Effect slide;
+        int ticks;
+        bool classic_sounds, tracker_sounds;
+        int tracker_period;    // -1: not checked
+        bool top_note = false; // the note is a B-7 of a sample at 65535 Hz, far past the top
+    };
+    constexpr int AMIGA_LIMITS = 0x10;
+    const Case cases[] = {
+        // F7F raises the pitch by 508 periods a tick: past the top the slide holds there.
+        {"a slide past the top", 0, {S3M_F, 0x7F}, 2 * SPEED, true, true, -1},
+        {"a slide past the Amiga top", AMIGA_LIMITS, {S3M_F, 0x7F}, 2 * SPEED, true, true, -1},
+        // E7F lowers it: the period stops at the bottom of the range.
+        {"past the bottom", 0, {S3M_E, 0x7F}, 24 * SPEED, true, true, 32767},
+        {"past the Amiga bottom", AMIGA_LIMITS, {S3M_E, 0x7F}, 2 * SPEED, true, true, 856 * 4},
+        // A note that starts past the top does not sound; within the Amiga limits it holds there.
+        {"a note past the top", 0, {}, SPEED, true, false, -1, true},
+        {"a note past the Amiga top", AMIGA_LIMITS, {}, SPEED, true, true, -1, true},
+    };
+    for (const Case &c : cases) {
+        for (const int book : {TRMOD_RULES_CLASSIC, TRMOD_RULES_TRACKER}) {
+            const RuleBookGuard in_force(book);
+            S3mSpec spec = rows(c.slide, std::vector<Effect>(c.ticks / SPEED, c.slide));
+            spec.flags = c.flags;
+            if (c.top_note) {
+                spec.samples[0].c2spd = 65535;
+                put(spec, 0, 0, {s3m_note(7, 11), 1});
+            }
+            play(spec, 0, 4, false);
+            const auto [volume, period] = after(c.ticks);
+            const bool tracker = book == TRMOD_RULES_TRACKER;
+            EXPECT_EQ(volume > 0, tracker ? c.tracker_sounds : c.classic_sounds)
+                << c.what << ", book " << book;
+            if (c.tracker_period >= 0) {
+                if (tracker) {
+                    EXPECT_EQ(period, c.tracker_period) << c.what;
+                } else {
+                    EXPECT_NE(period, c.tracker_period) << c.what;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(St3Rules, TheMasterVolumeAndChannelCountSetTheMixingLevel) {
+    struct Case {
+        const char *what;
+        int master_volume, channels;
+        int tracker_pan_of_channel_0; // -1: as the channel setting says (left)
+        int tracker_volume;           // voice volume of a note at volume 32
+    };
+    // Classic: a note at 32 gets the voice volume 127 and channel 0 plays on the left.
+    constexpr int CLASSIC_VOLUME = 127, LEFT = 64;
+    const Case cases[] = {
+        {"stereo at 48, 4 channels", 0xB0, 4, -1, 127 * 192 >> 8},
+        {"stereo at 96, 4 channels", 0xE0, 4, -1, 127 * 384 >> 8},
+        {"stereo at 48, 16 channels", 0xB0, 16, -1, 127 * 96 >> 8},
+        {"mono at 48, 4 channels", 0x30, 4, 128, 127 * 140 >> 8},
+    };
+    for (const Case &c : cases) {
+        for (const int book : {TRMOD_RULES_CLASSIC, TRMOD_RULES_TRACKER}) {
+            const RuleBookGuard in_force(book);
+            S3mSpec spec = rows({}, {});
+            spec.master_volume = c.master_volume;
+            spec.channel_settings = S3mSpec::channels(c.channels);
+            play(spec, 0, 4, false);
+            const auto calls = run(1);
+            const bool tracker = book == TRMOD_RULES_TRACKER;
+            EXPECT_EQ(values(calls, "set_volume 0")[0], tracker ? c.tracker_volume : CLASSIC_VOLUME)
+                << c.what << ", book " << book;
+            const int pan = tracker && c.tracker_pan_of_channel_0 >= 0 ? c.tracker_pan_of_channel_0 : LEFT;
+            EXPECT_EQ(values(calls, "set_pan 0")[0], pan) << c.what << ", book " << book;
+        }
+    }
+}
+
+} // namespace
