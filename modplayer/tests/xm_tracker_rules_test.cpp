@@ -2,6 +2,7 @@
 // otherwise than the classic rules, the same cells give each book's pitch and volume tick by tick.
 #include "engine.h"
 #include "engine_fixture.h"
+#include "rule_book.h"
 
 #include <gtest/gtest.h>
 
@@ -91,8 +92,10 @@ TEST_F(XmRules, PatternDelayFreezesOrPlaysTheRowOn) {
         spec.instruments[0].samples[0].volume = 32;
         put(spec, 0, 0, {49, 1, VOLUME_SLIDE_UP_1, EXTENDED, 0xE1});
         play(spec);
+        // The tracker rules mix at the song's level: every voice volume scaled alike.
+        const int gain = c.book == TRMOD_RULES_TRACKER ? rules.mix_gain : 256;
         std::vector<int> want;
-        for (int v : c.volumes) want.push_back(v < 0 ? -1 : voice_volume(v));
+        for (int v : c.volumes) want.push_back(v < 0 ? -1 : voice_volume(v) * gain >> 8);
         const auto ticks = run(static_cast<int>(want.size()));
         EXPECT_EQ(values(ticks, "set_volume 0"), want) << c.book;
         EXPECT_EQ(mi.pos, 1) << c.book;
