@@ -1,15 +1,19 @@
 #!/usr/bin/python3
 """Compares trmplay's render of modules with openmpt123's, window by window.
 
-Usage: scripts/compare_with_openmpt.py TRMPLAY FILE...
+Usage: scripts/compare_with_openmpt.py [--rules classic] TRMPLAY FILE...
+
+trmplay renders by its default rules, the trackers'; with --rules classic the script passes
+--rules classic on to it and compares the player's classic rules instead.
 
 A song that jumps back to its start never ends under our rules, while the peer stops where it
 detects the loop: our render is cut to the peer's length.
 
 For each file both players render the song once at 44100 Hz (openmpt123 with linear
-interpolation). The peer tunes 4-channel MODs to the PAL Amiga clock, about 16 cents below our
-C-2 = 8363 Hz, so sox raises its render of a MOD by 15.8 cents before comparing; XM and other
-formats share our tuning and are compared as rendered. Per 4096-frame window the
+interpolation). The peer tunes 4-channel MODs to the PAL Amiga clock (C-2 = 8287 Hz), as the
+tracker rules do. The classic rules play every MOD at C-2 = 8363 Hz, about 16 cents higher, so
+for a classic render sox raises the peer's render of a MOD by 15.8 cents before comparing; a
+tracker-rules render, and every other format, is compared with the peer's as rendered. Per 4096-frame window the
 script compares the magnitude spectra (50 Hz to 5 kHz) of the two renders; it prints the
 lengths, the median spectral similarity of the sounding windows (1.0 = the same notes), the same
 figure against our render moved a semitone (what a wrong note scores), and the correlation of
@@ -26,7 +30,7 @@ import numpy as np
 
 RATE = 44100
 WINDOW = 4096
-# Our C-2 = 8363 Hz against the peer's PAL tuning of 4-channel MODs, 8287 Hz.
+# The classic rules' C-2 = 8363 Hz against the peer's PAL tuning of MODs, 8287 Hz.
 TUNING_CENTS = "15.8"
 
 
@@ -50,24 +54,25 @@ def similarity(x, y):
     return (x * y).sum(axis=1) / np.maximum(np.linalg.norm(x, axis=1) * np.linalg.norm(y, axis=1), 1e-9)
 
 
-def render_peer(path, work):
+def render_peer(path, work, classic):
     copy = os.path.join(work, "peer" + os.path.splitext(path)[1])
     shutil.copy(path, copy)
     subprocess.run(["openmpt123", "--quiet", "--render", "--force", "--samplerate", str(RATE),
                     "--no-float", "--filter", "2", "--output-type", "wav", copy],
                    check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    if not path.lower().endswith(".mod"):
+    if not classic or not path.lower().endswith(".mod"):
         return read_mono(copy + ".wav")
     shifted = os.path.join(work, "peer_tuned.wav")
     subprocess.run(["sox", copy + ".wav", shifted, "pitch", TUNING_CENTS], check=True)
     return read_mono(shifted)
 
 
-def compare(trmplay, path, work):
-    b = render_peer(path, work)
+def compare(trmplay, path, work, classic):
+    b = render_peer(path, work, classic)
     ours = os.path.join(work, "ours.wav")
-    run = subprocess.run([trmplay, "--render", ours, "--max-seconds", str(len(b) / RATE), path], check=True,
-                         stdout=subprocess.PIPE, text=True)
+    rules = ["--rules", "classic"] if classic else []
+    run = subprocess.run([trmplay] + rules + ["--render", ours, "--max-seconds", str(len(b) / RATE), path],
+                         check=True, stdout=subprocess.PIPE, text=True)
     # "song-end" when our render ended by itself within the peer's length, "limit" when cut there.
     ended = run.stdout.strip().rsplit(" ", 1)[-1]
     a = read_mono(ours)
@@ -88,11 +93,15 @@ def compare(trmplay, path, work):
 
 
 def main():
-    if len(sys.argv) < 3:
+    args = sys.argv[1:]
+    classic = args[:2] == ["--rules", "classic"]
+    if classic:
+        args = args[2:]
+    if len(args) < 2 or args[0].startswith("--"):
         sys.exit(__doc__)
     with tempfile.TemporaryDirectory() as work:
-        for path in sys.argv[2:]:
-            compare(sys.argv[1], path, work)
+        for path in args[1:]:
+            compare(args[0], path, work, classic)
 
 
 if __name__ == "__main__":

@@ -59,6 +59,8 @@ void do_pattern_loop(int ch, int p);
 void do_vibrato(int ch);
 void do_tremolo(int ch);
 void do_arpeggio(int ch);
+// 1xx and 2xx on a later tick, stopped at the Amiga period limits (rules.bounded_pro_slides).
+void do_bounded_pro_pitch_slide(int ch);
 void do_slide2period(int ch);
 void do_delay_sample(int ch);
 

@@ -24,4 +24,11 @@ void choose_rules(const TRMOD *j) {
     rules = RuleBook{};
     if (chosen.load() != TRMOD_RULES_TRACKER) return;
     rules.tracker = (j->flag & (TRMOD_FLAG_MOD | TRMOD_FLAG_S3M | TRMOD_FLAG_XM)) != 0;
+    const bool mod = (j->flag & TRMOD_FLAG_MOD) != 0;
+    rules.pattern_delay_runs_effects = mod;
+    rules.oscillators_skip_first_tick = mod;
+    rules.bounded_pro_slides = mod;
+    rules.table_arpeggio = mod;
+    rules.resets_on_note_only = mod;
+    rules.amiga_pal_clock = mod && j->no_chn == 4;
 }

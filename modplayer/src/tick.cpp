@@ -6,6 +6,7 @@
 #include "it_engine.h"
 
 #include "effect_codes.h"
+#include "rule_book.h"
 #include "song_control.h"
 #include "tick_hold.h"
 #include "trmod_backend.h"
@@ -156,10 +157,12 @@ void reset_volume_only(CHANNEL_INFO &c, int smp) {
 void trigger_note(int ch, const NOTE_INFO &cell, int smp) {
     CHANNEL_INFO &c = ci[ch];
     c.tremor_count = 0;
-    c.slide2period = 0;
+    if (!rules.resets_on_note_only) c.slide2period = 0;
     // Waveforms 4 and up keep their phase across notes.
-    if (c.vibrato_waveform >= 0 && c.vibrato_waveform <= 2) c.vibrato_pos = 0;
-    if (c.tremolo_waveform >= 0 && c.tremolo_waveform <= 2) c.tremolo_pos = 0;
+    if (cell.note > 0 || !rules.resets_on_note_only) {
+        if (c.vibrato_waveform >= 0 && c.vibrato_waveform <= 2) c.vibrato_pos = 0;
+        if (c.tremolo_waveform >= 0 && c.tremolo_waveform <= 2) c.tremolo_pos = 0;
+    }
     if (mi.flag & TRMOD_FLAG_XM) {
         parse_new_note(ch, cell.note, smp);
     } else {
@@ -312,8 +315,12 @@ void later_tick_effects() {
         if (c.s3m_retrig_on == -1) do_s3m_retrig(ch);
         if (c.arpeggio_on == -1) do_arpeggio(ch);
         if (c.pro_pitch_slide_on == -1) {
-            c.period += c.pro_pitch_slide;
-            c.temp_period += c.pro_pitch_slide;
+            if (rules.bounded_pro_slides) {
+                do_bounded_pro_pitch_slide(ch);
+            } else {
+                c.period += c.pro_pitch_slide;
+                c.temp_period += c.pro_pitch_slide;
+            }
         }
         if (c.volume_slide != 0) {
             c.volume += c.volume_slide;
@@ -333,10 +340,11 @@ void later_tick_effects() {
 }
 
 void every_tick_effects() {
+    const bool oscillate = mi.tick != 0 || !rules.oscillators_skip_first_tick;
     for (int ch = 0; ch < playable_channels(); ++ch) {
         const CHANNEL_INFO &c = ci[ch];
-        if (c.vibrato_on == -1) do_vibrato(ch);
-        if (c.tremolo_on == -1) do_tremolo(ch);
+        if (c.vibrato_on == -1 && oscillate) do_vibrato(ch);
+        if (c.tremolo_on == -1 && oscillate) do_tremolo(ch);
         if (c.s3m_volume_slide_on == -1) do_s3m_volume_slide(ch);
         if (c.s3m_porta_on == -1) do_s3m_portamento(ch);
     }
@@ -392,9 +400,11 @@ void mod_interrupt(void) {
     ++mi.tick;
     if (mi.tick >= mi.tempo && mi.pattern_delay > 0) {
         --mi.pattern_delay;
-        return;
+        // The tracker rules run the delayed ticks as later ticks of one long row.
+        if (!rules.pattern_delay_runs_effects) return;
+    } else if (mi.tick >= mi.tempo) {
+        change_row();
     }
-    if (mi.tick >= mi.tempo) change_row();
     if (song_ended()) return;
 
     if (mi.tick == 0) {

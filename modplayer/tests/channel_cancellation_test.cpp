@@ -89,8 +89,9 @@ TEST(SongCancellation, MeasuresTheRenderThatTrmplayWrites) {
     for (const Limit &l : LIMITS) {
         SCOPED_TRACE(l.seconds);
         TempFile wav({}, ".wav");
-        const ToolRun r = trmplay("--render " + quoted(wav.path()) + " --max-seconds " + l.seconds + " " +
-                                  quoted(song.path()));
+        // The library measures by its default rules, the classic ones.
+        const ToolRun r = trmplay("--rules classic --render " + quoted(wav.path()) + " --max-seconds " +
+                                  l.seconds + " " + quoted(song.path()));
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, l.summary);
         const std::vector<std::int16_t> frames = wav_frames(slurp(wav.path()));

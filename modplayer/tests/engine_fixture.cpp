@@ -33,6 +33,14 @@ std::vector<int> values(const std::vector<std::vector<std::string>> &ticks, cons
     return out;
 }
 
+RulesInForce::RulesInForce(int book) {
+    set_mod_rules(book);
+}
+
+RulesInForce::~RulesInForce() {
+    set_mod_rules(TRMOD_RULES_CLASSIC);
+}
+
 void Engine::play(const ModSpec &spec, int loop, int voices) {
     TempFile file(spec.bytes());
     module.reset(load_m(file.path(), 31));

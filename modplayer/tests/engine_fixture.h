@@ -32,6 +32,16 @@ int voice_volume(int note_volume);
 // "set_frequency 0"), or -1 when that tick made no such call.
 std::vector<int> values(const std::vector<std::vector<std::string>> &ticks, const std::string &call);
 
+// The songs played while it lives play by `book`; the classic rules, the library's default, again
+// after.
+class RulesInForce {
+  public:
+    explicit RulesInForce(int book);
+    ~RulesInForce();
+    RulesInForce(const RulesInForce &) = delete;
+    RulesInForce &operator=(const RulesInForce &) = delete;
+};
+
 class Engine : public ::testing::Test {
   protected:
     RecordingSession session;
