@@ -63,6 +63,9 @@ void do_arpeggio(int ch);
 void do_bounded_pro_pitch_slide(int ch);
 void do_slide2period(int ch);
 void do_delay_sample(int ch);
+// The row's E command again, where a delayed row starts again under ProTracker's rules
+// (rules.pattern_delay_runs_effects): fine slides act once more, note cuts and delays count anew.
+void repeat_extended_command(int ch, int p);
 
 /* S3M effects, the volume column and note commands (s3m_effects). */
 void parse_s3m_volume_slide(int ch, int p);

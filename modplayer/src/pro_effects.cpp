@@ -87,12 +87,25 @@ int table_period(int i, int c2spd) {
     return note2period(static_cast<int>(NOTE_CLOCK / note_table[i]), c2spd);
 }
 
-// The period x semitones above the first table entry at or below `period`, stopping at the table's
-// highest note; `period` itself for a pitch above the table's highest note.
+// ProTracker's own table: its entries, and the place of its C-1 in note_table.
+constexpr int PRO_TABLE_FIRST = 12;
+constexpr int PRO_TABLE_SIZE = 36;
+// ProTracker reads an arpeggio past its B-3 on into memory: the word after the table is a zero, that
+// holds the voice still (a period of about 1 Hz here), and the words after it are the next table's
+// notes from C-1 on.
+constexpr int STANDSTILL_PERIOD = 1 << 23;
+
+// The period x semitones above the first table entry at or below `period`; `period` itself for a pitch
+// above the table's highest note. From a note of ProTracker's table, an arpeggio past B-3 wraps as
+// ProTracker's does; from the other octaves it stops at the table's highest note.
 int table_arpeggio_period(int period, int c2spd, int x) {
     for (int i = 0; i < NOTE_TABLE_SIZE; ++i) {
-        if (table_period(i, c2spd) <= period)
-            return table_period(std::min(i + x, NOTE_TABLE_SIZE - 1), c2spd);
+        if (table_period(i, c2spd) > period) continue;
+        const bool in_pro_table = i >= PRO_TABLE_FIRST && i < PRO_TABLE_FIRST + PRO_TABLE_SIZE;
+        const int past = i + x - (PRO_TABLE_FIRST + PRO_TABLE_SIZE);
+        if (in_pro_table && past == 0) return STANDSTILL_PERIOD;
+        if (in_pro_table && past > 0) return table_period(PRO_TABLE_FIRST + past - 1, c2spd);
+        return table_period(std::min(i + x, NOTE_TABLE_SIZE - 1), c2spd);
     }
     return period;
 }
@@ -247,6 +260,30 @@ void parse_extended_command(int ch, int p) {
         break;
     default:
         break; // E0x, E5x, EFx are ignored; E6x and EEx act in the global pass
+    }
+}
+
+void repeat_extended_command(int ch, int p) {
+    CHANNEL_INFO &c = ci[ch];
+    const int x = low_nibble(p);
+    switch (fx::extended_sub(p)) {
+    case fx::FINE_PORTA_UP:
+    case fx::FINE_PORTA_DOWN:
+    case fx::FINE_VOLUME_UP:
+    case fx::FINE_VOLUME_DOWN:
+        parse_extended_command(ch, p);
+        c.temp_period = c.period;
+        c.temp_volume = c.volume;
+        break;
+    case fx::NOTE_CUT:
+        c.cut_sample = mi.tick + x;
+        if (x == 0) c.volume = c.temp_volume = 0;
+        break;
+    case fx::NOTE_DELAY: // the note starts again
+        if (x != 0) c.delay_sample = mi.tick + x;
+        break;
+    default:
+        break;
     }
 }
 

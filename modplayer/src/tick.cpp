@@ -309,6 +309,15 @@ void channel_pass() {
     }
 }
 
+// ProTracker plays each repeat of a delayed row from a first tick of its own, where the row's E
+// commands act again.
+void repeat_row_start() {
+    for (int ch = 0; ch < playable_channels(); ++ch) {
+        const NOTE_INFO &cell = *get_note(of, mi.pat, mi.pos, ch);
+        if (cell.command == fx::EXTENDED) repeat_extended_command(ch, cell.extra);
+    }
+}
+
 void later_tick_effects() {
     for (int ch = 0; ch < playable_channels(); ++ch) {
         CHANNEL_INFO &c = ci[ch];
@@ -402,6 +411,7 @@ void mod_interrupt(void) {
         --mi.pattern_delay;
         // The tracker rules run the delayed ticks as later ticks of one long row.
         if (!rules.pattern_delay_runs_effects) return;
+        if (mi.tick % mi.tempo == 0) repeat_row_start();
     } else if (mi.tick >= mi.tempo) {
         change_row();
     }

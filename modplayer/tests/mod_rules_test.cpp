@@ -81,7 +81,34 @@ TEST_F(ModRules, PatternDelayRunsTheRowsEffectsWithoutStrikingTheNoteAgain) {
         const RulesInForce rules(book);
         play(song);
         run(1);
-        EXPECT_EQ(values(run(12), "start 0"), Ints(12, -1)) << "the note sounds once, book " << book;
+        EXPECT_EQ(values(run(12), "start"), Ints(12, -1)) << "the note sounds once, book " << book;
+    }
+}
+
+TEST_F(ModRules, EachRepeatOfADelayedRowActsOnItsECommandsAgain) {
+    // EE2 on channel 1 plays the row three times; channel 0 has EB4 (fine volume down) or ED2 (the note
+    // two ticks late).
+    const auto delayed = [](int command) {
+        ModSpec song = rows({{1, C2, 0xE, command}});
+        put(song, 0, 0, 1, 0, 0, 0xE, 0xE2);
+        return song;
+    };
+    Ints frozen(18, -1);
+    for (int t = 0; t < 6; ++t) frozen[t] = voice_volume(60);
+    Ints fading = levels({60, 60, 60, 60, 60, 60, 56, 56, 56, 56, 56, 56, 52, 52, 52, 52, 52, 52});
+    check({{"EB4", delayed(0xB4), CLASSIC, frozen}, {"EB4", delayed(0xB4), TRACKER, fading}}, "set_volume 0");
+    struct Starts {
+        int book;
+        Ints ticks;
+    };
+    for (const Starts &s : {Starts{CLASSIC, {2}}, Starts{TRACKER, {2, 8, 14}}}) {
+        const RulesInForce rules(s.book);
+        play(delayed(0xD2));
+        const Ints starts = values(run(18), "start");
+        Ints started;
+        for (int t = 0; t < 18; ++t)
+            if (starts[t] == 0) started.push_back(t);
+        EXPECT_EQ(started, s.ticks) << "ED2, book " << s.book;
     }
 }
 
@@ -123,10 +150,16 @@ TEST_F(ModRules, ArpeggioFollowsTheNoteTableOfTheFinetune) {
     // 0-37 on C-2 at finetune +1 (8413 Hz): 1701, D#-2 1431 and G-2 1133 of that finetune; the
     // classic rules look the finetune-0 table up and land a semitone high (1356, 1076).
     const ModSpec tuned = rows({{1, C2, 0x0, 0x37}}, 64, 1);
+    // 0-12 on B-3 (452), ProTracker's highest note: a semitone past it the voice stands still, two
+    // semitones past it play C-1 (3424). The classic rules read on into the octave above (404, 381).
+    const ModSpec top = rows({{1, 113, 0x0, 0x12}});
+    const int standstill = PAL_CLOCK / (1 << 23);
     check({{"x = 0", zero, CLASSIC, hz_of(CLASSIC, {1712, 1616, 1140, 1712, 1616, 1140})},
            {"x = 0", zero, TRACKER, hz_of(TRACKER, {1712, 1712, 1140, 1712, 1712, 1140})},
            {"finetune +1", tuned, CLASSIC, hz_of(CLASSIC, {1701, 1356, 1076, 1701, 1356, 1076})},
-           {"finetune +1", tuned, TRACKER, hz_of(TRACKER, {1701, 1431, 1133, 1701, 1431, 1133})}},
+           {"finetune +1", tuned, TRACKER, hz_of(TRACKER, {1701, 1431, 1133, 1701, 1431, 1133})},
+           {"past B-3", top, CLASSIC, hz_of(CLASSIC, {452, 404, 381})},
+           {"past B-3", top, TRACKER, {PAL_CLOCK / 452, standstill, PAL_CLOCK / 3424}}},
           "set_frequency 0");
 }
 
