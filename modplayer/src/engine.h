@@ -66,6 +66,8 @@ void do_delay_sample(int ch);
 // The row's E command again, where a delayed row starts again under ProTracker's rules
 // (rules.pattern_delay_runs_effects): fine slides act once more, note cuts and delays count anew.
 void repeat_extended_command(int ch, int p);
+// E5x under ProTracker's rules (rules.set_finetune): the finetune, and the period of the cell's note.
+void set_pro_finetune(int ch, int note, int p);
 
 /* S3M effects, the volume column and note commands (s3m_effects). */
 void parse_s3m_volume_slide(int ch, int p);

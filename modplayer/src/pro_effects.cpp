@@ -2,6 +2,7 @@
 #include "engine.h"
 
 #include "effect_codes.h"
+#include "load_mod.h"
 #include "rule_book.h"
 
 #include <algorithm>
@@ -285,6 +286,12 @@ void repeat_extended_command(int ch, int p) {
     default:
         break;
     }
+}
+
+void set_pro_finetune(int ch, int note, int p) {
+    CHANNEL_INFO &c = ci[ch];
+    c.c2spd = mod_finetune[low_nibble(p)];
+    if (note > 0) c.period = note2period(note, c.c2spd);
 }
 
 void do_position_jump(int p) {

@@ -31,4 +31,5 @@ void choose_rules(const TRMOD *j) {
     rules.table_arpeggio = mod;
     rules.resets_on_note_only = mod;
     rules.amiga_pal_clock = mod && j->no_chn == 4;
+    rules.set_finetune = mod;
 }

@@ -27,6 +27,9 @@ struct RuleBook {
     // 4-channel MODs (Amiga songs) run at the PAL Amiga clock, C-2 = 8287 Hz; PC trackers' MODs of
     // other channel counts keep C-2 = 8363 Hz.
     bool amiga_pal_clock = false;
+    // E5x sets the channel's finetune (x as a sample header holds it): a note in the same cell plays
+    // at it, and the next sample number sets the sample's own again.
+    bool set_finetune = false;
 };
 
 // The rules of the song playing; play_mod chooses them (choose_rules) with the ticks held.

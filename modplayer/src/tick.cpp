@@ -300,6 +300,9 @@ void channel_pass() {
         const bool tone_portamento = is_tone_portamento(cell);
         if (smp >= 0 && tone_portamento) reset_volume_only(c, smp);
         if ((cell.note > 0 || smp >= 0) && !tone_portamento) trigger_note(ch, cell, smp);
+        if (rules.set_finetune && cell.command == fx::EXTENDED &&
+            fx::extended_sub(cell.extra) == fx::FINETUNE)
+            set_pro_finetune(ch, cell.note, cell.extra);
         if (cell.note < 0) parse_note_command(ch, cell.note);
         if (cell.volume > 15) parse_volume_command(ch, cell.volume, cell.note);
         set_up_effect(ch, cell, smp);

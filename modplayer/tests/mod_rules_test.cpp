@@ -209,6 +209,21 @@ TEST_F(ModRules, OnlyANoteRestartsTheVibratoPhaseAndTheSlideTargetLasts) {
     }
 }
 
+TEST_F(ModRules, SetFinetuneTunesTheNoteUntilTheNextSampleNumber) {
+    // E51 with C-2: finetune +1 (8413 Hz), 1701; the note again without a sample keeps it; with the
+    // sample number, finetune 0 again.
+    const ModSpec song = rows({{1, C2, 0xE, 0x51}, {0, C2, 0, 0}, {1, C2, 0, 0}});
+    for (int book : {CLASSIC, TRACKER}) {
+        const RulesInForce rules(book);
+        play(song);
+        Ints first_ticks;
+        for (int row = 0; row < 3; ++row) first_ticks.push_back(series(6, "set_frequency 0")[0]);
+        const Ints expected =
+            book == TRACKER ? hz_of(book, {1701, 1701, 1712}) : hz_of(book, {1712, 1712, 1712});
+        EXPECT_EQ(first_ticks, expected) << "book " << book;
+    }
+}
+
 TEST_F(ModRules, FourChannelSongsPlayAtThePalClock) {
     ModSpec four = rows({{1, C2, 0, 0}});
     ModSpec six = four;
