@@ -33,7 +33,7 @@ int voice_volume(int note_volume);
 std::vector<int> values(const std::vector<std::vector<std::string>> &ticks, const std::string &call);
 
 // The songs played while it lives play by `book`; the classic rules, the library's default, again
-// after.
+// after, and in force for the engine's routines.
 class RulesInForce {
   public:
     explicit RulesInForce(int book);
