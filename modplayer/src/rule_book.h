@@ -11,7 +11,8 @@ struct RuleBook {
 
     // ProTracker (MOD files):
     // EEx plays the row x more times as one long row: the effects of its later ticks go on (slides,
-    // vibrato), the notes are not struck again.
+    // vibrato), the notes are not struck again; each repeat starts with the row's E commands acting
+    // again (fine slides, and note cuts and delays counted from there).
     bool pattern_delay_runs_effects = false;
     // Vibrato and tremolo leave the first tick of a row plain, and their phase does not move there.
     bool oscillators_skip_first_tick = false;
