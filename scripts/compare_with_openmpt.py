@@ -1,19 +1,26 @@
 #!/usr/bin/python3
 """Compares trmplay's render of modules with openmpt123's, window by window.
 
-Usage: scripts/compare_with_openmpt.py TRMPLAY FILE...
+Usage: scripts/compare_with_openmpt.py [--rules classic] TRMPLAY FILE...
+
+trmplay renders by its default rules, the trackers'; with --rules classic the script passes
+--rules classic on to it and compares the player's classic rules instead.
 
 A song that jumps back to its start never ends under our rules, while the peer stops where it
 detects the loop: our render is cut to the peer's length.
 
 For each file both players render the song once at 44100 Hz (openmpt123 with linear
-interpolation). The peer tunes 4-channel MODs to the PAL Amiga clock, about 16 cents below our
-C-2 = 8363 Hz, so sox raises its render of a MOD by 15.8 cents before comparing; XM and other
-formats share our tuning and are compared as rendered. Per 4096-frame window the
-script compares the magnitude spectra (50 Hz to 5 kHz) of the two renders; it prints the
-lengths, the median spectral similarity of the sounding windows (1.0 = the same notes), the same
-figure against our render moved a semitone (what a wrong note scores), and the correlation of
-the two level curves (the same notes at the same times).
+interpolation). The peer tunes MODs to the PAL Amiga clock (C-2 = 8287 Hz). The tracker rules do
+so for 4-channel MODs only; the classic rules play every MOD, and the tracker rules a MOD of
+another channel count (as its PC tracker did), at C-2 = 8363 Hz, about 16 cents higher. Where our
+render of a MOD is at 8363 Hz, sox raises the peer's render by 15.8 cents before comparing; a
+tracker-rules render of a 4-channel MOD, and every other format, is compared with the peer's as
+rendered (trmplay --info tells the channels).
+
+Per 4096-frame window the script compares the magnitude spectra (50 Hz to 5 kHz) of the two
+renders; it prints the lengths, the median spectral similarity of the sounding windows (1.0 = the
+same notes), the same figure against our render moved a semitone (what a wrong note scores), and
+the correlation of the two level curves (the same notes at the same times).
 """
 import os
 import shutil
@@ -26,7 +33,7 @@ import numpy as np
 
 RATE = 44100
 WINDOW = 4096
-# Our C-2 = 8363 Hz against the peer's PAL tuning of 4-channel MODs, 8287 Hz.
+# Our C-2 = 8363 Hz, where a MOD plays at it, against the peer's PAL tuning of MODs, 8287 Hz.
 TUNING_CENTS = "15.8"
 
 
@@ -50,24 +57,35 @@ def similarity(x, y):
     return (x * y).sum(axis=1) / np.maximum(np.linalg.norm(x, axis=1) * np.linalg.norm(y, axis=1), 1e-9)
 
 
-def render_peer(path, work):
+def at_ntsc_tuning(trmplay, path, classic):
+    """Whether our render of the file plays a MOD at C-2 = 8363 Hz."""
+    if not path.lower().endswith(".mod"):
+        return False
+    if classic:
+        return True
+    info = subprocess.run([trmplay, "--info", path], check=True, stdout=subprocess.PIPE, text=True).stdout
+    return "\nchannels: 4\n" not in info
+
+
+def render_peer(path, work, shift):
     copy = os.path.join(work, "peer" + os.path.splitext(path)[1])
     shutil.copy(path, copy)
     subprocess.run(["openmpt123", "--quiet", "--render", "--force", "--samplerate", str(RATE),
                     "--no-float", "--filter", "2", "--output-type", "wav", copy],
                    check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    if not path.lower().endswith(".mod"):
+    if not shift:
         return read_mono(copy + ".wav")
     shifted = os.path.join(work, "peer_tuned.wav")
     subprocess.run(["sox", copy + ".wav", shifted, "pitch", TUNING_CENTS], check=True)
     return read_mono(shifted)
 
 
-def compare(trmplay, path, work):
-    b = render_peer(path, work)
+def compare(trmplay, path, work, classic):
+    b = render_peer(path, work, at_ntsc_tuning(trmplay, path, classic))
     ours = os.path.join(work, "ours.wav")
-    run = subprocess.run([trmplay, "--render", ours, "--max-seconds", str(len(b) / RATE), path], check=True,
-                         stdout=subprocess.PIPE, text=True)
+    rules = ["--rules", "classic"] if classic else []
+    run = subprocess.run([trmplay] + rules + ["--render", ours, "--max-seconds", str(len(b) / RATE), path],
+                         check=True, stdout=subprocess.PIPE, text=True)
     # "song-end" when our render ended by itself within the peer's length, "limit" when cut there.
     ended = run.stdout.strip().rsplit(" ", 1)[-1]
     a = read_mono(ours)
@@ -88,11 +106,15 @@ def compare(trmplay, path, work):
 
 
 def main():
-    if len(sys.argv) < 3:
+    args = sys.argv[1:]
+    classic = args[:2] == ["--rules", "classic"]
+    if classic:
+        args = args[2:]
+    if len(args) < 2 or args[0].startswith("--"):
         sys.exit(__doc__)
     with tempfile.TemporaryDirectory() as work:
-        for path in sys.argv[2:]:
-            compare(sys.argv[1], path, work)
+        for path in args[1:]:
+            compare(args[0], path, work, classic)
 
 
 if __name__ == "__main__":

@@ -59,8 +59,15 @@ void do_pattern_loop(int ch, int p);
 void do_vibrato(int ch);
 void do_tremolo(int ch);
 void do_arpeggio(int ch);
+// 1xx and 2xx on a later tick, stopped at the Amiga period limits (rules.bounded_pro_slides).
+void do_bounded_pro_pitch_slide(int ch);
 void do_slide2period(int ch);
 void do_delay_sample(int ch);
+// The row's E command again, where a delayed row starts again under ProTracker's rules
+// (rules.pattern_delay_repeats_fine_effects): fine slides act once more, note cuts and delays count anew.
+void repeat_extended_command(int ch, int p);
+// E5x under ProTracker's rules (rules.set_finetune): the finetune, and the period of the cell's note.
+void set_pro_finetune(int ch, int note, int p);
 
 /* S3M effects, the volume column and note commands (s3m_effects). */
 void parse_s3m_volume_slide(int ch, int p);

@@ -14,6 +14,8 @@ namespace {
 constexpr int HIGHEST_XM_NOTE = 118;
 // Four times the Amiga clock: periods of ordinary modules are four times the Amiga period.
 constexpr long ORDINARY_PERIOD_CLOCK = 14318184;
+// Four times the PAL Amiga clock: C-2 (period 428) at 8287 Hz.
+constexpr long PAL_PERIOD_CLOCK = 14187580;
 // 8363 x 1712: XM Amiga-table periods are 32 times Amiga periods, middle C 8363 Hz at 1712.
 constexpr long XM_AMIGA_PERIOD_CLOCK = 14317456;
 
@@ -93,6 +95,7 @@ int period2pitch(int period) {
     if ((mi.flag & (TRMOD_FLAG_XM | TRMOD_FLAG_AMIGA)) == (TRMOD_FLAG_XM | TRMOD_FLAG_AMIGA)) {
         return static_cast<int>(XM_AMIGA_PERIOD_CLOCK / period);
     }
+    if (rules.amiga_pal_clock) return static_cast<int>(PAL_PERIOD_CLOCK / period);
     return static_cast<int>(ORDINARY_PERIOD_CLOCK / period);
 }
 

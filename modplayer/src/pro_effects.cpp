@@ -2,8 +2,10 @@
 #include "engine.h"
 
 #include "effect_codes.h"
+#include "load_mod.h"
 #include "rule_book.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -65,6 +67,50 @@ int arpeggio_period(int period, int x) {
     return period;
 }
 
+// ProTracker's bounds of a sliding period (113 and 856 Amiga), in the player's units of a quarter.
+constexpr int HIGHEST_SLIDE_PERIOD = 4 * 113;
+constexpr int LOWEST_SLIDE_PERIOD = 4 * 856;
+
+// The Amiga periods of the notes of five octaves up from C-0 at finetune 0, highest period first:
+// ProTracker's three octaves (856 to 113) and the octaves on either side that other MOD trackers write.
+constexpr int NOTE_TABLE_SIZE = 60;
+constexpr int note_table[NOTE_TABLE_SIZE] = {
+    1712, 1616, 1524, 1440, 1356, 1280, 1208, 1140, 1076, 1016, 960, 907, 856, 808, 762,
+    720,  678,  640,  604,  570,  538,  508,  480,  453,  428,  404, 381, 360, 339, 320,
+    302,  285,  269,  254,  240,  226,  214,  202,  190,  180,  170, 160, 151, 143, 135,
+    127,  120,  113,  107,  101,  95,   90,   85,   80,   75,   71,  67,  63,  60,  56};
+// The loader's note of an Amiga period: the rate at which a sample of 8363 Hz at C-2 plays it.
+constexpr long NOTE_CLOCK = 3579546;
+
+// The player's period of note table entry i for a sample of C-2 rate c2spd, as a note read from a
+// cell gets it: a note of the pattern lands on its entry exactly.
+int table_period(int i, int c2spd) {
+    return note2period(static_cast<int>(NOTE_CLOCK / note_table[i]), c2spd);
+}
+
+// ProTracker's own table: its entries, and the place of its C-1 in note_table.
+constexpr int PRO_TABLE_FIRST = 12;
+constexpr int PRO_TABLE_SIZE = 36;
+// ProTracker reads an arpeggio past its B-3 on into memory: the word after the table is a zero, that
+// holds the voice still (a period of about 1 Hz here), and the words after it are the next table's
+// notes from C-1 on.
+constexpr int STANDSTILL_PERIOD = 1 << 23;
+
+// The period x semitones above the first table entry at or below `period`; `period` itself for a pitch
+// above the table's highest note. From a note of ProTracker's table, an arpeggio past B-3 wraps as
+// ProTracker's does; from the other octaves it stops at the table's highest note.
+int table_arpeggio_period(int period, int c2spd, int x) {
+    for (int i = 0; i < NOTE_TABLE_SIZE; ++i) {
+        if (table_period(i, c2spd) > period) continue;
+        const bool in_pro_table = i >= PRO_TABLE_FIRST && i < PRO_TABLE_FIRST + PRO_TABLE_SIZE;
+        const int past = i + x - (PRO_TABLE_FIRST + PRO_TABLE_SIZE);
+        if (in_pro_table && past == 0) return STANDSTILL_PERIOD;
+        if (in_pro_table && past > 0) return table_period(PRO_TABLE_FIRST + past - 1, c2spd);
+        return table_period(std::min(i + x, NOTE_TABLE_SIZE - 1), c2spd);
+    }
+    return period;
+}
+
 } // namespace
 
 void parse_pro_arpeggio(int ch, int p) {
@@ -77,14 +123,16 @@ void parse_pro_arpeggio(int ch, int p) {
 void parse_pro_pitch_slide_up(int ch, int p) {
     CHANNEL_INFO &c = ci[ch];
     c.pro_pitch_slide_on = -1;
-    if (p != 0) c.pro_pitch_slide = 4 * p;
+    // Under ProTracker's bounded slides a zero slides nothing.
+    if (p != 0 || rules.bounded_pro_slides) c.pro_pitch_slide = 4 * p;
     c.pro_pitch_slide = -std::abs(c.pro_pitch_slide);
 }
 
 void parse_pro_pitch_slide_down(int ch, int p) {
     CHANNEL_INFO &c = ci[ch];
     c.pro_pitch_slide_on = -1;
-    if (p != 0) c.pro_pitch_slide = 4 * p;
+    // Under ProTracker's bounded slides a zero slides nothing.
+    if (p != 0 || rules.bounded_pro_slides) c.pro_pitch_slide = 4 * p;
     c.pro_pitch_slide = std::abs(c.pro_pitch_slide);
 }
 
@@ -133,6 +181,10 @@ void parse_extended_command(int ch, int p) {
     switch (fx::extended_sub(p)) {
     case fx::FINE_PORTA_UP: // E10 after an E2x does nothing
         if (c.period == 0) break;
+        if (rules.bounded_pro_slides) {
+            c.period = std::max(c.period - 4 * x, std::min(c.period, HIGHEST_SLIDE_PERIOD));
+            break;
+        }
         if (x != 0) {
             c.fine_porta_mem = 4 * x;
         } else if (c.fine_porta_mem > 0) {
@@ -143,6 +195,10 @@ void parse_extended_command(int ch, int p) {
         break;
     case fx::FINE_PORTA_DOWN: // E20 after an E1x does nothing
         if (c.period == 0) break;
+        if (rules.bounded_pro_slides) {
+            c.period = std::min(c.period + 4 * x, std::max(c.period, LOWEST_SLIDE_PERIOD));
+            break;
+        }
         if (x != 0) {
             c.fine_porta_mem = 4 * x;
         } else if (c.fine_porta_mem < 0) {
@@ -208,6 +264,36 @@ void parse_extended_command(int ch, int p) {
     }
 }
 
+void repeat_extended_command(int ch, int p) {
+    CHANNEL_INFO &c = ci[ch];
+    const int x = low_nibble(p);
+    switch (fx::extended_sub(p)) {
+    case fx::FINE_PORTA_UP:
+    case fx::FINE_PORTA_DOWN:
+    case fx::FINE_VOLUME_UP:
+    case fx::FINE_VOLUME_DOWN:
+        parse_extended_command(ch, p);
+        c.temp_period = c.period;
+        c.temp_volume = c.volume;
+        break;
+    case fx::NOTE_CUT:
+        c.cut_sample = mi.tick + x;
+        if (x == 0) c.volume = c.temp_volume = 0;
+        break;
+    case fx::NOTE_DELAY: // the note starts again
+        if (x != 0) c.delay_sample = mi.tick + x;
+        break;
+    default:
+        break;
+    }
+}
+
+void set_pro_finetune(int ch, int note, int p) {
+    CHANNEL_INFO &c = ci[ch];
+    c.c2spd = mod_finetune[low_nibble(p)];
+    if (note > 0) c.period = note2period(note, c.c2spd);
+}
+
 void do_position_jump(int p) {
     if (enable_lasttrk_loop == -1) {
         mi.new_trk = p + 1;
@@ -271,12 +357,27 @@ void do_tremolo(int ch) {
                                          c.tremolo_shift);
 }
 
+void do_bounded_pro_pitch_slide(int ch) {
+    CHANNEL_INFO &c = ci[ch];
+    if (c.pro_pitch_slide < 0) {
+        c.period = std::max(c.period + c.pro_pitch_slide, std::min(c.period, HIGHEST_SLIDE_PERIOD));
+    } else {
+        c.period = std::min(c.period + c.pro_pitch_slide, std::max(c.period, LOWEST_SLIDE_PERIOD));
+    }
+    c.temp_period = c.period;
+}
+
 void do_arpeggio(int ch) {
     if (rules.ft2_arpeggio) {
         do_ft2_arpeggio(ch);
         return;
     }
     CHANNEL_INFO &c = ci[ch];
+    if (rules.table_arpeggio) {
+        const int x = mi.tick % 3 == 1 ? high_nibble(c.arpeggio) : low_nibble(c.arpeggio);
+        c.temp_period = mi.tick % 3 == 0 ? c.period : table_arpeggio_period(c.period, c.c2spd, x);
+        return;
+    }
     switch (mi.tick % 3) {
     case 0:
         c.temp_period = c.period;
@@ -292,9 +393,12 @@ void do_arpeggio(int ch) {
 
 void do_slide2period(int ch) {
     CHANNEL_INFO &c = ci[ch];
+    // A target once reached is forgotten: the slide stops until a note sets another.
+    if (rules.resets_on_note_only && c.slide2period == 0) return;
     c.period -= c.slide2period_spd;
     const bool passed = c.slide2period_spd > 0 ? c.period < c.slide2period : c.period > c.slide2period;
     if (passed) c.period = c.slide2period;
+    if (c.period == c.slide2period && rules.resets_on_note_only) c.slide2period = 0;
     c.temp_period = c.period;
 }
 

@@ -54,4 +54,13 @@ void choose_rules(const TRMOD *j) {
         rules.ft2_arpeggio = true;
         rules.pattern_delay_repeats_row = true;
     }
+    const bool mod = (j->flag & TRMOD_FLAG_MOD) != 0;
+    rules.pattern_delay_repeats_row |= mod;
+    rules.pattern_delay_repeats_fine_effects = mod;
+    rules.oscillators_skip_first_tick = mod;
+    rules.bounded_pro_slides = mod;
+    rules.table_arpeggio = mod;
+    rules.resets_on_note_only = mod;
+    rules.amiga_pal_clock = mod && j->no_chn == 4;
+    rules.set_finetune = mod;
 }

@@ -33,6 +33,28 @@ struct RuleBook {
     bool st3_notes_past_top_stop = false;
     int st3_lowest_period = 0;  // the highest pitch, when st3_period_limits is on
     int st3_highest_period = 0; // the lowest pitch
+
+    // ProTracker (MOD files):
+    // With pattern_delay_repeats_row, each repeat of the row starts with its E commands acting again
+    // (fine slides, and note cuts and delays counted from there).
+    bool pattern_delay_repeats_fine_effects = false;
+    // Vibrato and tremolo leave the first tick of a row plain, and their phase does not move there.
+    bool oscillators_skip_first_tick = false;
+    // 1xx, 2xx, E1x and E2x have no memory (a zero slides nothing) and stop the period at 113 going
+    // up and at 856 going down (Amiga periods).
+    bool bounded_pro_slides = false;
+    // Arpeggio finds the note table's entry at or below the period, for the sample's finetune, and
+    // plays the entry x semitones on: x = 0 is the note itself.
+    bool table_arpeggio = false;
+    // Only a note restarts the vibrato and tremolo phase; the tone-portamento target lasts through
+    // notes and instruments until the slide reaches it.
+    bool resets_on_note_only = false;
+    // 4-channel MODs (Amiga songs) run at the PAL Amiga clock, C-2 = 8287 Hz; PC trackers' MODs of
+    // other channel counts keep C-2 = 8363 Hz.
+    bool amiga_pal_clock = false;
+    // E5x sets the channel's finetune (x as a sample header holds it): a note in the same cell plays
+    // at it, and the next sample number sets the sample's own again.
+    bool set_finetune = false;
 };
 
 // The rules of the song playing; play_mod chooses them (choose_rules) with the ticks held.

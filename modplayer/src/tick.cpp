@@ -157,10 +157,12 @@ void reset_volume_only(CHANNEL_INFO &c, int smp) {
 void trigger_note(int ch, const NOTE_INFO &cell, int smp) {
     CHANNEL_INFO &c = ci[ch];
     c.tremor_count = 0;
-    c.slide2period = 0;
+    if (!rules.resets_on_note_only) c.slide2period = 0;
     // Waveforms 4 and up keep their phase across notes.
-    if (c.vibrato_waveform >= 0 && c.vibrato_waveform <= 2) c.vibrato_pos = 0;
-    if (c.tremolo_waveform >= 0 && c.tremolo_waveform <= 2) c.tremolo_pos = 0;
+    if (cell.note > 0 || !rules.resets_on_note_only) {
+        if (c.vibrato_waveform >= 0 && c.vibrato_waveform <= 2) c.vibrato_pos = 0;
+        if (c.tremolo_waveform >= 0 && c.tremolo_waveform <= 2) c.tremolo_pos = 0;
+    }
     if (mi.flag & TRMOD_FLAG_XM) {
         parse_new_note(ch, cell.note, smp);
     } else {
@@ -298,6 +300,9 @@ void channel_pass() {
         const bool tone_portamento = is_tone_portamento(cell);
         if (smp >= 0 && tone_portamento) reset_volume_only(c, smp);
         if ((cell.note > 0 || smp >= 0) && !tone_portamento) trigger_note(ch, cell, smp);
+        if (rules.set_finetune && cell.command == fx::EXTENDED &&
+            fx::extended_sub(cell.extra) == fx::FINETUNE)
+            set_pro_finetune(ch, cell.note, cell.extra);
         if (cell.note < 0) parse_note_command(ch, cell.note);
         if (cell.volume > 15) parse_volume_command(ch, cell.volume, cell.note);
         set_up_effect(ch, rules.st3_shared_memory ? with_st3_memory(ch, cell) : cell, smp);
@@ -307,14 +312,27 @@ void channel_pass() {
     }
 }
 
+// ProTracker plays each repeat of a delayed row from a first tick of its own, where the row's E
+// commands act again.
+void repeat_row_start() {
+    for (int ch = 0; ch < playable_channels(); ++ch) {
+        const NOTE_INFO &cell = *get_note(of, mi.pat, mi.pos, ch);
+        if (cell.command == fx::EXTENDED) repeat_extended_command(ch, cell.extra);
+    }
+}
+
 void later_tick_effects() {
     for (int ch = 0; ch < playable_channels(); ++ch) {
         CHANNEL_INFO &c = ci[ch];
         if (c.s3m_retrig_on == -1) do_s3m_retrig(ch);
         if (c.arpeggio_on == -1) do_arpeggio(ch);
         if (c.pro_pitch_slide_on == -1) {
-            c.period += c.pro_pitch_slide;
-            c.temp_period += c.pro_pitch_slide;
+            if (rules.bounded_pro_slides) {
+                do_bounded_pro_pitch_slide(ch);
+            } else {
+                c.period += c.pro_pitch_slide;
+                c.temp_period += c.pro_pitch_slide;
+            }
         }
         if (c.volume_slide != 0) {
             c.volume += c.volume_slide;
@@ -334,10 +352,11 @@ void later_tick_effects() {
 }
 
 void every_tick_effects() {
+    const bool oscillate = mi.tick != 0 || !rules.oscillators_skip_first_tick;
     for (int ch = 0; ch < playable_channels(); ++ch) {
         const CHANNEL_INFO &c = ci[ch];
-        if (c.vibrato_on == -1) do_vibrato(ch);
-        if (c.tremolo_on == -1) do_tremolo(ch);
+        if (c.vibrato_on == -1 && oscillate) do_vibrato(ch);
+        if (c.tremolo_on == -1 && oscillate) do_tremolo(ch);
         if (c.s3m_volume_slide_on == -1) do_s3m_volume_slide(ch);
         if (c.s3m_porta_on == -1) do_s3m_portamento(ch);
     }
@@ -399,6 +418,7 @@ void mod_interrupt(void) {
         --mi.pattern_delay;
         // The trackers play the row on through the delay, its effects running as on its later ticks.
         if (!rules.pattern_delay_repeats_row) return;
+        if (rules.pattern_delay_repeats_fine_effects && mi.tick % mi.tempo == 0) repeat_row_start();
     } else if (mi.tick >= mi.tempo) {
         change_row();
     }

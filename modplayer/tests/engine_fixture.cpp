@@ -1,5 +1,6 @@
 #include "engine_fixture.h"
 
+#include "rule_book.h"
 #include "trm_round_trip.h"
 #include "trmod.h"
 
@@ -31,6 +32,17 @@ std::vector<int> values(const std::vector<std::vector<std::string>> &ticks, cons
         out.push_back(value);
     }
     return out;
+}
+
+RulesInForce::RulesInForce(int book) {
+    set_mod_rules(book);
+}
+
+RulesInForce::~RulesInForce() {
+    set_mod_rules(TRMOD_RULES_CLASSIC);
+    // The song played last keeps its rules in force until another starts; tests that call the
+    // engine's routines without playing a song expect the classic ones.
+    rules = RuleBook{};
 }
 
 void Engine::play(const ModSpec &spec, int loop, int voices) {

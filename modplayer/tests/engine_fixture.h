@@ -32,13 +32,14 @@ int voice_volume(int note_volume);
 // "set_frequency 0"), or -1 when that tick made no such call.
 std::vector<int> values(const std::vector<std::vector<std::string>> &ticks, const std::string &call);
 
-// Plays songs by `book` while it lives, and by the classic rules again after.
-class RuleBookGuard {
+// The songs played while it lives play by `book`; the classic rules, the library's default, again
+// after, and in force for the engine's routines.
+class RulesInForce {
   public:
-    explicit RuleBookGuard(int book) { set_mod_rules(book); }
-    ~RuleBookGuard() { set_mod_rules(TRMOD_RULES_CLASSIC); }
-    RuleBookGuard(const RuleBookGuard &) = delete;
-    RuleBookGuard &operator=(const RuleBookGuard &) = delete;
+    explicit RulesInForce(int book);
+    ~RulesInForce();
+    RulesInForce(const RulesInForce &) = delete;
+    RulesInForce &operator=(const RulesInForce &) = delete;
 };
 
 class Engine : public ::testing::Test {

@@ -53,7 +53,7 @@ TEST_F(St3Rules, AZeroParameterRepeatsTheLastParameterOfAnyEffectOnTheChannel) {
     };
     for (const Case &c : cases) {
         for (const int book : {TRMOD_RULES_CLASSIC, TRMOD_RULES_TRACKER}) {
-            const RuleBookGuard in_force(book);
+            const RulesInForce in_force(book);
             play(rows(c.first, {{S3M_D, 0}}));
             const int expected = book == TRMOD_RULES_TRACKER ? c.tracker_volume : c.classic_volume;
             EXPECT_EQ(after(2 * SPEED).first, expected) << c.what << ", book " << book;
@@ -85,7 +85,7 @@ TEST_F(St3Rules, PeriodsKeepToTheTrackersRange) {
     };
     for (const Case &c : cases) {
         for (const int book : {TRMOD_RULES_CLASSIC, TRMOD_RULES_TRACKER}) {
-            const RuleBookGuard in_force(book);
+            const RulesInForce in_force(book);
             S3mSpec spec = rows(c.slide, std::vector<Effect>(c.ticks / SPEED, c.slide));
             spec.flags = c.flags;
             if (c.top_note) {
@@ -125,7 +125,7 @@ TEST_F(St3Rules, TheMasterVolumeAndChannelCountSetTheMixingLevel) {
     };
     for (const Case &c : cases) {
         for (const int book : {TRMOD_RULES_CLASSIC, TRMOD_RULES_TRACKER}) {
-            const RuleBookGuard in_force(book);
+            const RulesInForce in_force(book);
             S3mSpec spec = rows({}, {});
             spec.master_volume = c.master_volume;
             spec.channel_settings = S3mSpec::channels(c.channels);

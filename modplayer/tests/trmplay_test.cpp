@@ -89,7 +89,7 @@ TEST(Trmplay, NotAModuleFailsWithThePlayersMessage) {
 TEST(Trmplay, RendersATuneOfTheRightPitchAndLength) {
     TempFile song(tone_song());
     TempFile wav({}, ".wav");
-    const ToolRun r = trmplay("--render " + quoted(wav.path()) + " " + quoted(song.path()));
+    const ToolRun r = trmplay("--rules classic --render " + quoted(wav.path()) + " " + quoted(song.path()));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "rendered: 7.68 seconds, ended: song-end\n");
     const std::vector<std::int16_t> frames = wav_frames(slurp(wav.path()));
@@ -125,11 +125,13 @@ const RenderFormat RENDER_FORMATS[] = {{".flac", SF_FORMAT_FLAC, true}, {".ogg",
 TEST(Trmplay, RendersFlacAndOggVorbisByTheExtension) {
     TempFile song(tone_song());
     TempFile wav({}, ".wav");
-    ASSERT_EQ(trmplay("--render " + quoted(wav.path()) + " " + quoted(song.path())).status, 0);
+    ASSERT_EQ(trmplay("--rules classic --render " + quoted(wav.path()) + " " + quoted(song.path())).status,
+              0);
     const std::vector<std::int16_t> expected = wav_frames(slurp(wav.path()));
     for (const RenderFormat &f : RENDER_FORMATS) {
         TempFile out({}, f.extension);
-        const ToolRun r = trmplay("--render " + quoted(out.path()) + " " + quoted(song.path()));
+        const ToolRun r =
+            trmplay("--rules classic --render " + quoted(out.path()) + " " + quoted(song.path()));
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, "rendered: 7.68 seconds, ended: song-end\n");
         SF_INFO info{};

@@ -65,7 +65,7 @@ TEST_F(XmRules, ArpeggioStepsAndFinetune) {
           C4 - 448, C4 - 256, C4, C4 - 448, C4 - 256}},
     };
     for (const Case &c : cases) {
-        const RuleBookGuard book(c.book);
+        const RulesInForce book(c.book);
         XmSpec spec = one_instrument_song(c.tempo);
         spec.instruments[0].samples[0].finetune = c.finetune;
         put(spec, 0, 0, {49, 1, 0, ARPEGGIO, 0x47});
@@ -87,7 +87,7 @@ TEST_F(XmRules, PatternDelayFreezesOrPlaysTheRowOn) {
         {TRMOD_RULES_TRACKER, {32, 33, 34, 35, 36, 37, 37, 37}},
     };
     for (const Case &c : cases) {
-        const RuleBookGuard book(c.book);
+        const RulesInForce book(c.book);
         XmSpec spec = one_instrument_song(3);
         spec.instruments[0].samples[0].volume = 32;
         put(spec, 0, 0, {49, 1, VOLUME_SLIDE_UP_1, EXTENDED, 0xE1});

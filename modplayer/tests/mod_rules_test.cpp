@@ -1,0 +1,239 @@
+// MOD songs under both rule books: each case runs a song by the classic rules and by ProTracker's,
+// tick by tick through the recording backend.
+#include "engine_fixture.h"
+
+#include "trmod.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using Ints = std::vector<int>;
+
+constexpr int CLASSIC = TRMOD_RULES_CLASSIC;
+constexpr int TRACKER = TRMOD_RULES_TRACKER;
+
+// Four times the Amiga clocks over a period of the player: the classic rules tune every MOD to
+// C-2 = 8363 Hz, ProTracker's a 4-channel one to the PAL Amiga (C-2 = 8287 Hz).
+constexpr int NTSC_CLOCK = 14318184;
+constexpr int PAL_CLOCK = 14187580;
+
+Ints hz(int clock, const Ints &periods) {
+    Ints out;
+    for (int p : periods) out.push_back(clock / p);
+    return out;
+}
+
+// The frequencies of a 4-channel song's periods under `book`.
+Ints hz_of(int book, const Ints &periods) {
+    return hz(book == TRACKER ? PAL_CLOCK : NTSC_CLOCK, periods);
+}
+
+Ints levels(const Ints &volumes) {
+    Ints out;
+    for (int v : volumes) out.push_back(voice_volume(v));
+    return out;
+}
+
+// Rows of cells on channel 0 of a 4-channel song of one sample: each {sample, period, effect, parameter}.
+ModSpec rows(const std::vector<ModCellSpec> &cells, int volume = 64, int finetune = 0) {
+    ModSpec spec = song_with_one_sample(volume);
+    spec.samples[0].finetune = finetune;
+    for (int r = 0; r < static_cast<int>(cells.size()); ++r) {
+        const ModCellSpec &c = cells[r];
+        put(spec, 0, r, 0, c.sample, c.period, c.effect, c.param);
+    }
+    return spec;
+}
+
+struct Case {
+    const char *name;
+    ModSpec song;
+    int book;
+    Ints expected;
+};
+
+class ModRules : public Engine {
+  protected:
+    // Plays each case's song by its book for as many ticks as it expects values of `call`.
+    void check(const std::vector<Case> &cases, const char *call) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (c.book == TRACKER ? " (tracker)" : " (classic)"));
+            const RulesInForce book(c.book);
+            play(c.song);
+            EXPECT_EQ(series(static_cast<int>(c.expected.size()), call), c.expected);
+        }
+    }
+};
+
+TEST_F(ModRules, PatternDelayRunsTheRowsEffectsWithoutStrikingTheNoteAgain) {
+    // Row 0: a volume slide down 2 on channel 0 and EE1 on channel 1; the row plays twice.
+    ModSpec song = rows({{1, C2, 0xA, 0x02}, {0, 0, 0, 0}});
+    put(song, 0, 0, 1, 0, 0, 0xE, 0xE1);
+    const Ints delayed_slide = levels({64, 62, 60, 58, 56, 54, 52, 50, 48, 46, 44, 42, 42});
+    Ints frozen = levels({64, 62, 60, 58, 56, 54, 0, 0, 0, 0, 0, 0, 54});
+    for (int t = 6; t < 12; ++t) frozen[t] = -1; // no voice call at all
+    check({{"the volume slide", song, CLASSIC, frozen}, {"the volume slide", song, TRACKER, delayed_slide}},
+          "set_volume 0");
+    for (int book : {CLASSIC, TRACKER}) {
+        const RulesInForce rules(book);
+        play(song);
+        run(1);
+        EXPECT_EQ(values(run(12), "start"), Ints(12, -1)) << "the note sounds once, book " << book;
+    }
+}
+
+TEST_F(ModRules, EachRepeatOfADelayedRowActsOnItsECommandsAgain) {
+    // EE2 on channel 1 plays the row three times; channel 0 has EB4 (fine volume down) or ED2 (the note
+    // two ticks late).
+    const auto delayed = [](int command) {
+        ModSpec song = rows({{1, C2, 0xE, command}});
+        put(song, 0, 0, 1, 0, 0, 0xE, 0xE2);
+        return song;
+    };
+    Ints frozen(18, -1);
+    for (int t = 0; t < 6; ++t) frozen[t] = voice_volume(60);
+    Ints fading = levels({60, 60, 60, 60, 60, 60, 56, 56, 56, 56, 56, 56, 52, 52, 52, 52, 52, 52});
+    check({{"EB4", delayed(0xB4), CLASSIC, frozen}, {"EB4", delayed(0xB4), TRACKER, fading}}, "set_volume 0");
+    struct Starts {
+        int book;
+        Ints ticks;
+    };
+    for (const Starts &s : {Starts{CLASSIC, {2}}, Starts{TRACKER, {2, 8, 14}}}) {
+        const RulesInForce rules(s.book);
+        play(delayed(0xD2));
+        const Ints starts = values(run(18), "start");
+        Ints started;
+        for (int t = 0; t < 18; ++t)
+            if (starts[t] == 0) started.push_back(t);
+        EXPECT_EQ(started, s.ticks) << "ED2, book " << s.book;
+    }
+}
+
+TEST_F(ModRules, VibratoAndTremoloLeaveTheFirstTickPlain) {
+    // 4-48 and 7-48 go on into a second row without a note; the phase reached 80 in the first.
+    const ModSpec vibrato = rows({{1, C2, 0x4, 0x48}, {0, 0, 0x4, 0x00}});
+    const Ints first = {1712, 1712, 1736, 1757, 1770, 1775};
+    Ints classic = first, tracker = first;
+    for (int p : {1770, 1770, 1757, 1736, 1712, 1688}) classic.push_back(p);
+    for (int p : {1712, 1770, 1757, 1736, 1712, 1688}) tracker.push_back(p);
+    check({{"vibrato", vibrato, CLASSIC, hz_of(CLASSIC, classic)},
+           {"vibrato", vibrato, TRACKER, hz_of(TRACKER, tracker)}},
+          "set_frequency 0");
+    const ModSpec tremolo = rows({{1, C2, 0x7, 0x48}, {0, 0, 0x7, 0x00}}, 32);
+    check({{"tremolo", tremolo, CLASSIC, levels({32, 32, 44, 54, 61, 63, 61, 61, 54, 44, 32, 20})},
+           {"tremolo", tremolo, TRACKER, levels({32, 32, 44, 54, 61, 63, 32, 61, 54, 44, 32, 20})}},
+          "set_volume 0");
+}
+
+TEST_F(ModRules, PitchSlidesKeepNoMemoryAndStopAtTheAmigaLimits) {
+    // C-3 (856) up by 4 x 24 a tick; the next row's 1-00 goes on under the classic rules only.
+    const ModSpec up = rows({{1, C3, 0x1, 0x18}, {0, 0, 0x1, 0x00}});
+    // C-1 (3424) down by 4 x 16 a tick.
+    const ModSpec down = rows({{1, 856, 0x2, 0x10}});
+    // A#3 (480): E1F, then E10.
+    const ModSpec fine = rows({{1, 120, 0xE, 0x1F}, {0, 0, 0xE, 0x10}});
+    check({{"1xx", up, CLASSIC, hz_of(CLASSIC, {856, 760, 664, 568, 472, 376, 376, 280, 184, 88})},
+           {"1xx", up, TRACKER, hz_of(TRACKER, {856, 760, 664, 568, 472, 452, 452, 452, 452, 452})},
+           {"2xx", down, CLASSIC, hz_of(CLASSIC, {3424, 3488, 3552, 3616, 3680, 3744})},
+           {"2xx", down, TRACKER, hz_of(TRACKER, {3424, 3424, 3424, 3424, 3424, 3424})},
+           {"E1x", fine, CLASSIC, hz_of(CLASSIC, {420, 420, 420, 420, 420, 420, 360})},
+           {"E1x", fine, TRACKER, hz_of(TRACKER, {452, 452, 452, 452, 452, 452, 452})}},
+          "set_frequency 0");
+}
+
+TEST_F(ModRules, ArpeggioFollowsTheNoteTableOfTheFinetune) {
+    // 0-07 on C-2: the classic rules move a semitone up (1616) for the x of 0.
+    const ModSpec zero = rows({{1, C2, 0x0, 0x07}});
+    // 0-37 on C-2 at finetune +1 (8413 Hz): 1701, D#-2 1431 and G-2 1133 of that finetune; the
+    // classic rules look the finetune-0 table up and land a semitone high (1356, 1076).
+    const ModSpec tuned = rows({{1, C2, 0x0, 0x37}}, 64, 1);
+    // 0-12 on B-3 (452), ProTracker's highest note: a semitone past it the voice stands still, two
+    // semitones past it play C-1 (3424). The classic rules read on into the octave above (404, 381).
+    const ModSpec top = rows({{1, 113, 0x0, 0x12}});
+    const int standstill = PAL_CLOCK / (1 << 23);
+    check({{"x = 0", zero, CLASSIC, hz_of(CLASSIC, {1712, 1616, 1140, 1712, 1616, 1140})},
+           {"x = 0", zero, TRACKER, hz_of(TRACKER, {1712, 1712, 1140, 1712, 1712, 1140})},
+           {"finetune +1", tuned, CLASSIC, hz_of(CLASSIC, {1701, 1356, 1076, 1701, 1356, 1076})},
+           {"finetune +1", tuned, TRACKER, hz_of(TRACKER, {1701, 1431, 1133, 1701, 1431, 1133})},
+           {"past B-3", top, CLASSIC, hz_of(CLASSIC, {452, 404, 381})},
+           {"past B-3", top, TRACKER, {PAL_CLOCK / 452, standstill, PAL_CLOCK / 3424}}},
+          "set_frequency 0");
+}
+
+TEST_F(ModRules, OnlyANoteRestartsTheVibratoPhaseAndTheSlideTargetLasts) {
+    // An instrument alone after a row of 4-48: the classic rules start the phase again.
+    const ModSpec vibrato = rows({{1, C2, 0x4, 0x48}, {1, 0, 0x4, 0x00}});
+    // D-2 (1524) towards C-2 (1712) by 16 a tick, 96 short of it; then a note or an instrument
+    // alone; then 3-00 without a note.
+    const auto porta = [](int sample, int period) {
+        return rows({{1, D2, 0, 0}, {0, C2, 0x3, 0x04}, {sample, period, 0, 0}, {0, 0, 0x3, 0x00}});
+    };
+    // The same with a target reached: 3-FF gets there on the first slide.
+    const ModSpec reached = rows({{1, D2, 0, 0}, {0, C2, 0x3, 0xFF}, {1, E2, 0, 0}, {0, 0, 0x3, 0x00}});
+    const Ints kept_phase = {1712, 1712, 1736, 1757, 1770, 1775, 1712, 1770, 1757, 1736, 1712, 1688};
+    Ints restarted_phase = {1712, 1712, 1736, 1757, 1770, 1775};
+    restarted_phase.insert(restarted_phase.end(), restarted_phase.begin(), restarted_phase.end());
+    check({{"vibrato", vibrato, CLASSIC, hz_of(CLASSIC, restarted_phase)},
+           {"vibrato", vibrato, TRACKER, hz_of(TRACKER, kept_phase)}},
+          "set_frequency 0");
+    // The first ticks of rows 2 and 3, then the rest of row 3.
+    const auto last_rows = [this](int book, const ModSpec &song) {
+        const RulesInForce rules(book);
+        play(song);
+        run(12);
+        Ints heard = series(6, "set_frequency 0");
+        heard.resize(1);
+        for (int f : series(6, "set_frequency 0")) heard.push_back(f);
+        return heard;
+    };
+    struct Target {
+        const char *name;
+        ModSpec song;
+        int book;
+        Ints periods;
+    };
+    const Target targets[] = {
+        {"a new note", porta(1, E2), CLASSIC, {1356, 1356, 1356, 1356, 1356, 1356, 1356}},
+        {"a new note", porta(1, E2), TRACKER, {1356, 1356, 1372, 1388, 1404, 1420, 1436}},
+        {"an instrument", porta(1, 0), CLASSIC, {1604, 1604, 1604, 1604, 1604, 1604, 1604}},
+        {"an instrument", porta(1, 0), TRACKER, {1604, 1604, 1620, 1636, 1652, 1668, 1684}},
+        {"a reached target", reached, CLASSIC, {1356, 1356, 1356, 1356, 1356, 1356, 1356}},
+        {"a reached target", reached, TRACKER, {1356, 1356, 1356, 1356, 1356, 1356, 1356}},
+    };
+    for (const Target &t : targets) {
+        SCOPED_TRACE(std::string(t.name) + (t.book == TRACKER ? " (tracker)" : " (classic)"));
+        EXPECT_EQ(last_rows(t.book, t.song), hz_of(t.book, t.periods));
+    }
+}
+
+TEST_F(ModRules, SetFinetuneTunesTheNoteUntilTheNextSampleNumber) {
+    // E51 with C-2: finetune +1 (8413 Hz), 1701; the note again without a sample keeps it; with the
+    // sample number, finetune 0 again.
+    const ModSpec song = rows({{1, C2, 0xE, 0x51}, {0, C2, 0, 0}, {1, C2, 0, 0}});
+    for (int book : {CLASSIC, TRACKER}) {
+        const RulesInForce rules(book);
+        play(song);
+        Ints first_ticks;
+        for (int row = 0; row < 3; ++row) first_ticks.push_back(series(6, "set_frequency 0")[0]);
+        const Ints expected =
+            book == TRACKER ? hz_of(book, {1701, 1701, 1712}) : hz_of(book, {1712, 1712, 1712});
+        EXPECT_EQ(first_ticks, expected) << "book " << book;
+    }
+}
+
+TEST_F(ModRules, FourChannelSongsPlayAtThePalClock) {
+    ModSpec four = rows({{1, C2, 0, 0}});
+    ModSpec six = four;
+    six.channels = 6;
+    six.signature = "6CHN";
+    check({{"4 channels", four, CLASSIC, {8363}},
+           {"4 channels", four, TRACKER, {8287}},
+           {"6 channels", six, CLASSIC, {8363}},
+           {"6 channels", six, TRACKER, {8363}}},
+          "set_frequency 0");
+}
+
+} // namespace
