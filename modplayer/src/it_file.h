@@ -57,6 +57,7 @@ struct ItEnvelopePoint {
 struct ItEnvelope {
     bool on = false, loop = false, sustain = false;
     bool filter = false; // the pitch envelope drives the filter cutoff instead
+    bool carry = false;  // a new note of the same instrument goes on from where the last one's stood
     int loop_start = 0, loop_end = 0, sustain_start = 0, sustain_end = 0; // point indices as stored
     std::vector<ItEnvelopePoint> points;                                  // at most IT_ENVELOPE_POINTS
 };

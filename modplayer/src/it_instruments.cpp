@@ -38,7 +38,7 @@ constexpr int E_COUNT = 1;
 constexpr int E_LOOPS = 2;
 constexpr int E_POINTS = 6; // value (signed byte), tick (16 bits)
 constexpr int POINT_SIZE = 3;
-constexpr int ENV_ON = 1, ENV_LOOP = 2, ENV_SUSTAIN = 4, ENV_FILTER = 0x80;
+constexpr int ENV_ON = 1, ENV_LOOP = 2, ENV_SUSTAIN = 4, ENV_CARRY = 8, ENV_FILTER = 0x80;
 constexpr int PAN_OFF = 0x80;
 constexpr int SETTING_ON = 0x80; // cutoff and resonance
 
@@ -59,6 +59,7 @@ void read_envelope_settings(int flags, const unsigned char *loops, ItEnvelope &e
     env.on = flags & ENV_ON;
     env.loop = flags & ENV_LOOP;
     env.sustain = flags & ENV_SUSTAIN;
+    env.carry = flags & ENV_CARRY;
     env.filter = flags & ENV_FILTER;
     env.loop_start = loops[0];
     env.loop_end = loops[1];

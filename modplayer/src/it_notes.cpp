@@ -134,6 +134,10 @@ void start_note(int ch, int played, int cell_note, int sample, bool has_instrume
     fresh.note = played;
     fresh.cell_note = cell_note;
     fresh.nna = ins ? ins->new_note_action : NNA_CUT;
+    // Envelopes that carry take up where the channel's last note of the same instrument stands.
+    ItVoice previous;
+    if (c.voice >= 0 && it.voices[c.voice].active && it.voices[c.voice].instrument == c.instrument)
+        previous = it.voices[c.voice];
     const int n = replace_note(ch, fresh);
     if (n < 0) return;
 
@@ -169,6 +173,11 @@ void start_note(int ch, int played, int cell_note, int sample, bool has_instrume
     fresh.vol_env.on = ins && ins->volume.on;
     fresh.pan_env.on = ins && ins->pan.on;
     fresh.pitch_env.on = ins && ins->pitch.on;
+    if (ins && previous.active) {
+        if (ins->volume.carry) fresh.vol_env.tick = previous.vol_env.tick;
+        if (ins->pan.carry) fresh.pan_env.tick = previous.pan_env.tick;
+        if (ins->pitch.carry) fresh.pitch_env.tick = previous.pitch_env.tick;
+    }
     fresh.fade = FADE_FULL;
     fresh.kick = true;
     it_follow_channel(fresh, c);

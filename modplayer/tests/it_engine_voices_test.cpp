@@ -276,6 +276,14 @@ TEST_F(Engine, ItVolumeEnvelopeTickByTick) {
          {ENV_ON | ENV_SUSTAIN | ENV_LOOP, -1, 2, 3, 0, 1, {{0, 64}, {2, 32}, {4, 16}, {6, 48}}},
          {{2, 0, IT_OFF}},
          {64, 48, 32, 64, 48, 32, 64, 48, 32, 24, 16, 32, 48, 16, 32, 48}},
+        {"a new note of the instrument starts the envelope again",
+         {ENV_ON, -1, 0, 0, 0, 0, {{0, 64}, {8, 0}}},
+         {{1, 0, IT_E5, 1}},
+         {64, 56, 48, 64, 56, 48}},
+        {"an envelope that carries goes on from where the last note's stood",
+         {ENV_ON | ENV_CARRY, -1, 0, 0, 0, 0, {{0, 64}, {8, 0}}},
+         {{1, 0, IT_E5, 1}},
+         {64, 56, 48, 40, 32, 24}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

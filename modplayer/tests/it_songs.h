@@ -21,7 +21,7 @@ constexpr int IT_FLAGS_STEREO = 0x01, IT_FLAGS_INSTRUMENTS = 0x04, IT_FLAGS_LINE
 constexpr int IT_FLAGS_OLD_EFFECTS = 0x10;
 
 // Envelope flags.
-constexpr int ENV_ON = 0x01, ENV_LOOP = 0x02, ENV_SUSTAIN = 0x04;
+constexpr int ENV_ON = 0x01, ENV_LOOP = 0x02, ENV_SUSTAIN = 0x04, ENV_CARRY = 0x08;
 
 // `speed` ticks a row at tempo 125; stereo, instrument mode, linear slides. The mixing volume is 64,
 // so that a note at full volume reaches its voice at 255. The sample: TONE_FRAMES frames of one
