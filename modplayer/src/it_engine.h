@@ -64,7 +64,6 @@ struct ItChannel {
     int frequency = 0;
     int porta_target = 0; // Hz
     int cutoff = 127, resonance = 0;
-    int nna_override = -1; // S73-S76 for the current note
     // Effect memories.
     int vol_slide = 0, vol_column_slide = 0, pitch_slide = 0, porta_speed = 0, channel_vol_slide = 0;
     int pan_slide = 0, offset = 0, offset_high = 0, retrig = 0, tremor = 0, arpeggio = 0, special = 0;
