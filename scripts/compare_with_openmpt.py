@@ -1,10 +1,12 @@
 #!/usr/bin/python3
 """Compares trmplay's render of modules with openmpt123's, window by window.
 
-Usage: scripts/compare_with_openmpt.py [--rules classic] TRMPLAY FILE...
+Usage: scripts/compare_with_openmpt.py [--rules classic] [--peer libxmp] TRMPLAY FILE...
 
 trmplay renders by its default rules, the trackers'; with --rules classic the script passes
---rules classic on to it and compares the player's classic rules instead.
+--rules classic on to it and compares the player's classic rules instead. With --peer libxmp the
+peer is libxmp's player (the xmp command, linear interpolation) instead of openmpt123; like
+openmpt123 it plays MODs at the PAL clock and stops where the song loops.
 
 A song that jumps back to its start never ends under our rules, while the peer stops where it
 detects the loop: our render is cut to the peer's length.
@@ -17,10 +19,12 @@ render of a MOD is at 8363 Hz, sox raises the peer's render by 15.8 cents before
 tracker-rules render of a 4-channel MOD, and every other format, is compared with the peer's as
 rendered (trmplay --info tells the channels).
 
-Per 4096-frame window the script compares the magnitude spectra (50 Hz to 5 kHz) of the two
+Per 4096-frame window (1024 frames when the peer's render is shorter than 16 such windows, so that
+a test song of a second still has a level curve) the script compares the magnitude spectra (50 Hz to 5 kHz) of the two
 renders; it prints the lengths, the median spectral similarity of the sounding windows (1.0 = the
 same notes), the same figure against our render moved a semitone (what a wrong note scores), and
-the correlation of the two level curves (the same notes at the same times).
+the correlation of the two level curves (the same notes at the same times). Where both renders are
+silent (no sample above 1/1000 of full scale) it says "both silent" instead: they agree.
 """
 import os
 import shutil
@@ -33,6 +37,11 @@ import numpy as np
 
 RATE = 44100
 WINDOW = 4096
+SHORT_WINDOW = 1024
+# Below this many windows of WINDOW frames a song is measured in windows of SHORT_WINDOW frames.
+FEWEST_WINDOWS = 16
+# The peak below which a render counts as silent.
+SILENCE = 32768 / 1000
 # Our C-2 = 8363 Hz, where a MOD plays at it, against the peer's PAL tuning of MODs, 8287 Hz.
 TUNING_CENTS = "15.8"
 
@@ -43,10 +52,10 @@ def read_mono(path):
         return frames.reshape(-1, w.getnchannels()).mean(axis=1)
 
 
-def windows(signal):
-    n = len(signal) // WINDOW
-    blocks = signal[: n * WINDOW].reshape(n, WINDOW) * np.hanning(WINDOW)
-    low, high = 50 * WINDOW // RATE, 5000 * WINDOW // RATE
+def windows(signal, size):
+    n = len(signal) // size
+    blocks = signal[: n * size].reshape(n, size) * np.hanning(size)
+    low, high = max(50 * size // RATE, 1), 5000 * size // RATE
     spectra = np.abs(np.fft.rfft(blocks, axis=1))[:, low:high]
     levels = np.sqrt((blocks**2).mean(axis=1))
     return spectra, levels
@@ -67,21 +76,26 @@ def at_ntsc_tuning(trmplay, path, classic):
     return "\nchannels: 4\n" not in info
 
 
-def render_peer(path, work, shift):
+def render_peer(peer, path, work, shift):
     copy = os.path.join(work, "peer" + os.path.splitext(path)[1])
     shutil.copy(path, copy)
-    subprocess.run(["openmpt123", "--quiet", "--render", "--force", "--samplerate", str(RATE),
-                    "--no-float", "--filter", "2", "--output-type", "wav", copy],
-                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    rendered = copy + ".wav"
+    if peer == "libxmp":
+        command = ["xmp", "--quiet", "--norc", "--nocmd", "--frequency", str(RATE), "--interpolation",
+                   "linear", "--driver", "wav", "--output-file", rendered, copy]
+    else:
+        command = ["openmpt123", "--quiet", "--render", "--force", "--samplerate", str(RATE), "--no-float",
+                   "--filter", "2", "--output-type", "wav", copy]
+    subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     if not shift:
-        return read_mono(copy + ".wav")
+        return read_mono(rendered)
     shifted = os.path.join(work, "peer_tuned.wav")
-    subprocess.run(["sox", copy + ".wav", shifted, "pitch", TUNING_CENTS], check=True)
+    subprocess.run(["sox", rendered, shifted, "pitch", TUNING_CENTS], check=True)
     return read_mono(shifted)
 
 
-def compare(trmplay, path, work, classic):
-    b = render_peer(path, work, at_ntsc_tuning(trmplay, path, classic))
+def compare(trmplay, path, work, classic, peer):
+    b = render_peer(peer, path, work, at_ntsc_tuning(trmplay, path, classic))
     ours = os.path.join(work, "ours.wav")
     rules = ["--rules", "classic"] if classic else []
     run = subprocess.run([trmplay] + rules + ["--render", ours, "--max-seconds", str(len(b) / RATE), path],
@@ -89,14 +103,19 @@ def compare(trmplay, path, work, classic):
     # "song-end" when our render ended by itself within the peer's length, "limit" when cut there.
     ended = run.stdout.strip().rsplit(" ", 1)[-1]
     a = read_mono(ours)
+    if np.abs(a).max(initial=0) < SILENCE and np.abs(b).max(initial=0) < SILENCE:
+        print("%-28s ours %7.2f s (%s)  peer %7.2f s  both silent" % (os.path.basename(path), len(a) / RATE,
+                                                                       ended, len(b) / RATE))
+        return
     moved = os.path.join(work, "ours_moved.wav")
     subprocess.run(["sox", ours, moved, "pitch", "100"], check=True)
-    sa, la = windows(a)
-    sb, lb = windows(b)
-    sm, _ = windows(read_mono(moved))
+    size = WINDOW if len(b) >= FEWEST_WINDOWS * WINDOW else SHORT_WINDOW
+    sa, la = windows(a, size)
+    sb, lb = windows(b, size)
+    sm, _ = windows(read_mono(moved), size)
     n = min(len(sa), len(sb), len(sm))
     sa, la, sb, lb, sm = sa[:n], la[:n], sb[:n], lb[:n], sm[:n]
-    sounding = (la > la.max() * 0.05) & (lb > lb.max() * 0.05)
+    sounding = (la > la.max(initial=0) * 0.05) & (lb > lb.max(initial=0) * 0.05)
     same = np.median(similarity(sa, sb)[sounding]) if sounding.any() else float("nan")
     wrong = np.median(similarity(sm, sb)[sounding]) if sounding.any() else float("nan")
     corr = np.corrcoef(la, lb)[0, 1] if n > 2 and la.std() > 0 and lb.std() > 0 else float("nan")
@@ -110,11 +129,14 @@ def main():
     classic = args[:2] == ["--rules", "classic"]
     if classic:
         args = args[2:]
+    peer = "openmpt123"
+    if args[:2] == ["--peer", "libxmp"]:
+        peer, args = "libxmp", args[2:]
     if len(args) < 2 or args[0].startswith("--"):
         sys.exit(__doc__)
     with tempfile.TemporaryDirectory() as work:
         for path in args[1:]:
-            compare(args[0], path, work, classic)
+            compare(args[0], path, work, classic, peer)
 
 
 if __name__ == "__main__":
