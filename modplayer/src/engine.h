@@ -121,4 +121,15 @@ void do_xm_x(int ch, int p);
 void do_ft2_arpeggio(int ch);
 }
 
+// A cell's note and instrument number under FastTracker 2's rules (rules.ft2_instrument_events): the
+// note starts unless it is a tone portamento's; the instrument number restarts the envelopes, fade-out
+// and tremor unless the note is a key-off, as a delayed cell (`delayed`) always does.
+void start_ft2_note(int ch, int note, int smp, bool tone_portamento, bool delayed);
+// FastTracker 2's tremor (rules.ft2_tremor): Txy's parameter, kept over a zero.
+void parse_ft2_tremor(int ch, int p);
+// Each tick: the tremor's count on the later ticks of its rows, and the silence of its off phase.
+void do_ft2_tremor(int ch);
+// A volume set stops the silence of an off phase.
+void end_ft2_tremor_silence(int ch);
+
 #endif

@@ -53,6 +53,10 @@ void choose_rules(const TRMOD *j) {
     if (j->flag & TRMOD_FLAG_XM) {
         rules.ft2_arpeggio = true;
         rules.pattern_delay_repeats_row = true;
+        rules.ft2_instrument_events = true;
+        rules.ft2_key_off_tick = true;
+        rules.ft2_note_delay = true;
+        rules.ft2_tremor = true;
     }
     const bool mod = (j->flag & TRMOD_FLAG_MOD) != 0;
     rules.pattern_delay_repeats_row |= mod;

@@ -14,6 +14,21 @@ struct RuleBook {
     // A pattern delay plays the row again, its slides and envelopes going on, without taking its notes
     // anew (ProTracker, FastTracker 2); otherwise the song stands still for the delay.
     bool pattern_delay_repeats_row = false;
+    // FastTracker 2 restarts a channel's envelopes, fade-out and tremor only for an instrument number
+    // (not one beside a key-off note) or a delayed note: a note alone keeps them. An instrument number
+    // sets the playing sample's volume and pan, with or without a note, even beside a key-off.
+    bool ft2_instrument_events = false;
+    // FastTracker 2 releases the key for Kxx on tick xx of the row, not at all when xx reaches the
+    // speed; K00 stands for a key-off note in place of the cell's note.
+    bool ft2_key_off_tick = false;
+    // FastTracker 2 reads a cell with EDx on tick x as a whole (note, or the last note when it has none,
+    // instrument, volume column); the channel plays on until then. A delay that reaches the speed
+    // drops the cell.
+    bool ft2_note_delay = false;
+    // FastTracker 2's tremor (Txy) keeps its parameter, counts on only on the later ticks of its rows
+    // (x + 1 ticks on, y + 1 off) and leaves the channel silent from an off phase until the next volume
+    // set (an instrument number, the volume column, Cxx), even after it stops.
+    bool ft2_tremor = false;
     // The trackers mix at a level set by the song (S3M master volume) and by its channel count, with
     // room left above the loudest voices; the classic rules hand every voice its full volume. On, the
     // voice volumes are scaled by mix_gain.

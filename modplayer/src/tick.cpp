@@ -12,6 +12,7 @@
 #include "trmod_backend.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 
 namespace {
@@ -136,6 +137,10 @@ void global_pass() {
     }
 }
 
+// The tick of the row on which FastTracker 2 reads a channel's delayed cell, and on which its Kxx
+// releases the key; 0 for none.
+std::array<int, TRMOD_MAX_CHANNELS> ft2_delay_tick{}, ft2_key_off_tick{};
+
 void clear_row_effects(CHANNEL_INFO &c) {
     c.pan_slide = c.pro_pitch_slide_on = c.s3m_volume_slide_on = c.xm_volume_slide_on = 0;
     c.xm_porta_down_on = c.xm_porta_up_on = c.s3m_porta_on = c.sample_offset_on = 0;
@@ -231,6 +236,10 @@ void set_up_effect(int ch, const NOTE_INFO &cell, int smp) {
         parse_s3m_portamento_up(ch, p);
         break;
     case fx::TREMOR:
+        if (rules.ft2_tremor) {
+            parse_ft2_tremor(ch, p);
+            break;
+        }
         parse_tremor(ch, p);
         break;
     case fx::S3M_ARPEGGIO:
@@ -274,6 +283,10 @@ void set_up_effect(int ch, const NOTE_INFO &cell, int smp) {
         parse_xm_volume_slide(ch, p);
         break;
     case fx::KEY_OFF: // without a volume envelope the note stops at once
+        if (rules.ft2_key_off_tick) {
+            if (p < mi.tempo) ft2_key_off_tick[ch] = p;
+            break;
+        }
         c.keyoff = -1;
         if ((c.volenv.flag & 1) == 0) c.volume = 0;
         break;
@@ -291,24 +304,75 @@ void set_up_effect(int ch, const NOTE_INFO &cell, int smp) {
     }
 }
 
-void channel_pass() {
-    for (int ch = 0; ch < playable_channels(); ++ch) {
-        CHANNEL_INFO &c = ci[ch];
-        const NOTE_INFO &cell = *get_note(of, mi.pat, mi.pos, ch);
-        clear_row_effects(c);
-        const int smp = cell.sample_no - 1;
-        const bool tone_portamento = is_tone_portamento(cell);
+constexpr int KEY_OFF_NOTE = -2;
+constexpr int VOLUME_COLUMN_PAN = 0xC;
+
+int note_delay_of(const NOTE_INFO &cell) {
+    return cell.command == fx::EXTENDED && fx::extended_sub(cell.extra) == fx::NOTE_DELAY ? cell.extra % 16
+                                                                                          : 0;
+}
+
+// An instrument number, a volume-column volume or Cxx.
+bool sets_volume(const NOTE_INFO &cell) {
+    constexpr int LOWEST_VOLUME = 0x10, HIGHEST_VOLUME = 0x50;
+    return cell.sample_no > 0 || (cell.volume >= LOWEST_VOLUME && cell.volume <= HIGHEST_VOLUME) ||
+           cell.command == fx::SET_VOLUME;
+}
+
+// K00 under FastTracker 2's rules: a key-off in place of the note, unless the cell slides to it.
+NOTE_INFO with_ft2_key_off(const NOTE_INFO &cell) {
+    NOTE_INFO read = cell;
+    if (cell.command != fx::KEY_OFF || cell.extra != 0) return read;
+    read.command = read.extra = 0;
+    if (!is_tone_portamento(cell)) read.note = KEY_OFF_NOTE;
+    return read;
+}
+
+void read_cell(int ch, const NOTE_INFO &raw, bool delayed) {
+    CHANNEL_INFO &c = ci[ch];
+    const NOTE_INFO cell = rules.ft2_key_off_tick ? with_ft2_key_off(raw) : raw;
+    const int smp = cell.sample_no - 1;
+    const bool tone_portamento = is_tone_portamento(cell);
+    if (rules.ft2_instrument_events) {
+        start_ft2_note(ch, cell.note, smp, tone_portamento, delayed);
+    } else {
         if (smp >= 0 && tone_portamento) reset_volume_only(c, smp);
         if ((cell.note > 0 || smp >= 0) && !tone_portamento) trigger_note(ch, cell, smp);
         if (rules.set_finetune && cell.command == fx::EXTENDED &&
             fx::extended_sub(cell.extra) == fx::FINETUNE)
             set_pro_finetune(ch, cell.note, cell.extra);
         if (cell.note < 0) parse_note_command(ch, cell.note);
-        if (cell.volume > 15) parse_volume_command(ch, cell.volume, cell.note);
-        set_up_effect(ch, rules.st3_shared_memory ? with_st3_memory(ch, cell) : cell, smp);
-        c.temp_pan = c.pan;
-        c.temp_volume = c.volume;
-        c.temp_period = c.period;
+    }
+    if (rules.ft2_tremor && sets_volume(cell)) end_ft2_tremor_silence(ch);
+    if (cell.volume > 15) parse_volume_command(ch, cell.volume, cell.note);
+    set_up_effect(ch, rules.st3_shared_memory ? with_st3_memory(ch, cell) : cell, smp);
+    c.temp_pan = c.pan;
+    c.temp_volume = c.volume;
+    c.temp_period = c.period;
+}
+
+// The cell FastTracker 2 reads on the tick of its note delay: the last note stands in for none, and a
+// key-off without an instrument number loses a volume-column pan.
+NOTE_INFO delayed_ft2_cell(int ch, const NOTE_INFO &cell) {
+    NOTE_INFO read = cell;
+    read.command = read.extra = 0;
+    if (read.note == 0) read.note = ci[ch].note + 1;
+    if (read.note == KEY_OFF_NOTE && read.sample_no == 0 && read.volume / 16 == VOLUME_COLUMN_PAN)
+        read.volume = 0;
+    return read;
+}
+
+void channel_pass() {
+    for (int ch = 0; ch < playable_channels(); ++ch) {
+        const NOTE_INFO &cell = *get_note(of, mi.pat, mi.pos, ch);
+        clear_row_effects(ci[ch]);
+        ft2_delay_tick[ch] = ft2_key_off_tick[ch] = 0;
+        const int delay = rules.ft2_note_delay ? note_delay_of(cell) : 0;
+        if (delay == 0) {
+            read_cell(ch, cell, false);
+        } else if (delay < mi.tempo) {
+            ft2_delay_tick[ch] = delay;
+        }
     }
 }
 
@@ -324,6 +388,16 @@ void repeat_row_start() {
 void later_tick_effects() {
     for (int ch = 0; ch < playable_channels(); ++ch) {
         CHANNEL_INFO &c = ci[ch];
+        if (ft2_delay_tick[ch] == mi.tick) {
+            // The delayed cell's tick is the channel's first of the row.
+            read_cell(ch, delayed_ft2_cell(ch, *get_note(of, mi.pat, mi.pos, ch)), true);
+            ft2_delay_tick[ch] = 0;
+            continue;
+        }
+        if (ft2_key_off_tick[ch] == mi.tick) {
+            parse_note_command(ch, KEY_OFF_NOTE);
+            c.temp_volume = c.volume;
+        }
         if (c.s3m_retrig_on == -1) do_s3m_retrig(ch);
         if (c.arpeggio_on == -1) do_arpeggio(ch);
         if (c.pro_pitch_slide_on == -1) {
@@ -342,7 +416,7 @@ void later_tick_effects() {
         if (c.cut_sample != 0 && c.cut_sample == mi.tick) c.volume = c.temp_volume = 0;
         if (c.slide2period_on == -1) do_slide2period(ch);
         if (c.delay_sample != 0) do_delay_sample(ch);
-        if (c.tremor_on == -1) do_tremor(ch);
+        if (c.tremor_on == -1 && !rules.ft2_tremor) do_tremor(ch);
         if (c.xm_volume_slide_on == -1) do_xm_volume_slide(ch);
         if (c.xm_porta_up_on == -1) do_xm_pitch_slide_up(ch);
         if (c.xm_porta_down_on == -1) do_xm_pitch_slide_down(ch);
@@ -359,6 +433,7 @@ void every_tick_effects() {
         if (c.tremolo_on == -1 && oscillate) do_tremolo(ch);
         if (c.s3m_volume_slide_on == -1) do_s3m_volume_slide(ch);
         if (c.s3m_porta_on == -1) do_s3m_portamento(ch);
+        if (rules.ft2_tremor) do_ft2_tremor(ch);
     }
 }
 

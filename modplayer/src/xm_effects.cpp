@@ -233,4 +233,75 @@ void do_ft2_arpeggio(int ch) {
     c.temp_period = note2period(std::min(base + x, HIGHEST_ARPEGGIO_NOTE), c.c2spd);
 }
 
+void start_ft2_note(int ch, int note, int smp, bool tone_portamento, bool delayed) {
+    constexpr int KEY_OFF_NOTE = -2;
+    CHANNEL_INFO &c = ci[ch];
+    if (note > 0 && !tone_portamento) {
+        const int n = note - 1;
+        c.note = n;
+        if (smp >= 0) c.instrument = smp;
+        c.sample = get_trmod_sample_no(c.instrument, n);
+        if (c.sample >= 0 && c.sample < of->no_sample) {
+            const SAMPLE_INFO &s = of->si[c.sample];
+            c.transpose = s.transpose;
+            c.c2spd = s.c2spd;
+            c.period = note2period(n + c.transpose, c.c2spd);
+            c.kick = -1;
+        }
+        if (smp >= 0 && c.instrument < of->no_instrument) c.fadeout = of->ii[c.instrument].volume_fadeout;
+        c.slide2period = 0;
+        if (c.vibrato_waveform >= 0 && c.vibrato_waveform <= 2) c.vibrato_pos = 0;
+        if (c.tremolo_waveform >= 0 && c.tremolo_waveform <= 2) c.tremolo_pos = 0;
+    }
+    if (note == KEY_OFF_NOTE) parse_note_command(ch, note);
+    if ((smp >= 0 && note != KEY_OFF_NOTE) || delayed) {
+        c.keyoff = 0;
+        c.fade_volume = FULL_FADE;
+        c.tremor_count = 0;
+        if (c.instrument >= 0 && c.instrument < of->no_instrument) {
+            const int fadeout = c.fadeout;
+            restart_envelopes(c);
+            // Only an instrument number beside a note takes the instrument's fade-out speed.
+            c.fadeout = fadeout;
+        }
+    }
+    // The playing sample gives its volume and pan, whatever instrument the number names.
+    if (smp >= 0 && c.sample >= 0 && c.sample < of->no_sample) {
+        c.volume = of->si[c.sample].volume;
+        c.pan = of->si[c.sample].pan;
+    }
+}
+
+// The tremor's count: in the low bits the ticks left of the phase, TREMOR_ON in the on phase, and
+// TREMOR_COUNTING once it counted since the last volume set. A new count of 0 starts an on phase.
+constexpr int TREMOR_ON = 0x80;
+constexpr int TREMOR_COUNTING = 0x40;
+constexpr int TREMOR_TICKS = 0x3F;
+
+void parse_ft2_tremor(int ch, int p) {
+    CHANNEL_INFO &c = ci[ch];
+    if (p != 0) c.tremor_set = p;
+    c.tremor_on = -1;
+}
+
+void do_ft2_tremor(int ch) {
+    CHANNEL_INFO &c = ci[ch];
+    if (c.tremor_on == -1 && mi.tick != 0) {
+        const int left = c.tremor_count & (TREMOR_ON | TREMOR_TICKS);
+        if (left == 0) {
+            c.tremor_count = (c.tremor_set >> 4) | TREMOR_ON;
+        } else if (left == TREMOR_ON) {
+            c.tremor_count = c.tremor_set & 0x0F;
+        } else {
+            c.tremor_count = left - 1;
+        }
+        c.tremor_count |= TREMOR_COUNTING;
+    }
+    if ((c.tremor_count & (TREMOR_ON | TREMOR_COUNTING)) == TREMOR_COUNTING) c.temp_volume = 0;
+}
+
+void end_ft2_tremor_silence(int ch) {
+    ci[ch].tremor_count &= ~TREMOR_COUNTING;
+}
+
 void lock_trmod_player4(void) {}
