@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
 
-constexpr int ARPEGGIO = 0x0, EXTENDED = 0xE;
+constexpr int ARPEGGIO = 0x0, EXTENDED = 0xE, KEY_OFF = 0x14, TREMOR = 0x1D;
+constexpr int KEY_OFF_NOTE = 97, C4_NOTE = 49;
 // The volume column's slide up by 1 on each later tick.
 constexpr int VOLUME_SLIDE_UP_1 = 0x71;
 
@@ -24,6 +26,14 @@ XmSpec one_instrument_song(int tempo) {
     spec.tempo = tempo;
     spec.instruments = {looping_instrument()};
     return spec;
+}
+
+// The voice volumes sent for these note volumes (-1: none) by the song playing, at its mix level.
+std::vector<int> voice_volumes(const std::vector<int> &note_volumes) {
+    const int gain = rules.tracker ? rules.mix_gain : 256;
+    std::vector<int> want;
+    for (int v : note_volumes) want.push_back(v < 0 ? -1 : voice_volume(v) * gain >> 8);
+    return want;
 }
 
 // Note 49 (C-4) at finetune 0 has period 4608; finetune 64 lowers the period by 32.
@@ -99,6 +109,127 @@ TEST_F(XmRules, PatternDelayFreezesOrPlaysTheRowOn) {
         const auto ticks = run(static_cast<int>(want.size()));
         EXPECT_EQ(values(ticks, "set_volume 0"), want) << c.book;
         EXPECT_EQ(mi.pos, 1) << c.book;
+    }
+}
+
+TEST_F(XmRules, InstrumentNumberAloneSetsTheSampleVolume) {
+    struct Case {
+        int book;
+        std::vector<int> volumes; // of row 1's first tick on
+    };
+    // Row 0 plays the sample (volume 48) at 16; row 1 has the instrument number alone.
+    const Case cases[] = {{TRMOD_RULES_CLASSIC, {16, 16}}, {TRMOD_RULES_TRACKER, {48, 48}}};
+    for (const Case &c : cases) {
+        const RulesInForce book(c.book);
+        XmSpec spec = one_instrument_song(2);
+        spec.instruments[0].samples[0].volume = 48;
+        put(spec, 0, 0, {C4_NOTE, 1, 0x20});
+        put(spec, 1, 0, {0, 1});
+        play(spec);
+        run(2);
+        EXPECT_EQ(series(2, "set_volume 0"), voice_volumes(c.volumes)) << c.book;
+    }
+}
+
+TEST_F(XmRules, NoteWithoutInstrumentKeepsTheFadeOut) {
+    // A flat volume envelope, so that the key-off fades the note out rather than cutting it.
+    XmSpec spec = one_instrument_song(2);
+    spec.instruments[0].volume.points = {{0, 64}, {10, 64}};
+    spec.instruments[0].volume.type = 1;
+    spec.instruments[0].fadeout = 0x800;
+    put(spec, 0, 0, {C4_NOTE, 1});
+    put(spec, 1, 0, {KEY_OFF_NOTE});
+    put(spec, 2, 0, {C4_NOTE});
+    for (int book : {TRMOD_RULES_CLASSIC, TRMOD_RULES_TRACKER}) {
+        const RulesInForce in_force(book);
+        play(spec);
+        const std::vector<int> v = series(6, "set_volume 0");
+        EXPECT_LT(v[3], v[0]) << book; // fading after the key-off
+        if (book == TRMOD_RULES_CLASSIC) {
+            EXPECT_EQ(v[4], v[0]); // the note starts at full volume again
+        } else {
+            EXPECT_LT(v[4], v[3]); // the fade goes on through the note
+            EXPECT_LT(v[5], v[4]);
+        }
+    }
+}
+
+TEST_F(XmRules, KeyOffActsOnItsTick) {
+    struct Case {
+        const char *name;
+        int book, param;
+        std::vector<int> volumes; // of ticks 0..5; the instrument has no volume envelope
+    };
+    const Case cases[] = {
+        {"classic K02: at once", TRMOD_RULES_CLASSIC, 2, {0, 0, 0, 0, 0, 0}},
+        {"tracker K02: on tick 2", TRMOD_RULES_TRACKER, 2, {40, 40, 0, 0, 0, 0}},
+        {"tracker K07 past the speed: never", TRMOD_RULES_TRACKER, 7, {40, 40, 40, 40, 40, 40}},
+    };
+    for (const Case &c : cases) {
+        const RulesInForce book(c.book);
+        XmSpec spec = one_instrument_song(6);
+        spec.instruments[0].samples[0].volume = 40;
+        put(spec, 0, 0, {C4_NOTE, 1, 0, KEY_OFF, c.param});
+        play(spec);
+        EXPECT_EQ(series(6, "set_volume 0"), voice_volumes(c.volumes)) << c.name;
+    }
+}
+
+TEST_F(XmRules, K00ReplacesTheNoteWithAKeyOff) {
+    for (int book : {TRMOD_RULES_CLASSIC, TRMOD_RULES_TRACKER}) {
+        const RulesInForce in_force(book);
+        XmSpec spec = one_instrument_song(2);
+        put(spec, 0, 0, {C4_NOTE, 1, 0, KEY_OFF, 0});
+        play(spec);
+        const auto ticks = run(1);
+        const bool started = std::find(ticks[0].begin(), ticks[0].end(), "start 0") != ticks[0].end();
+        // Classic plays the note and then cuts it; the tracker never starts it, but the instrument
+        // number beside the key-off still sets the sample's volume.
+        EXPECT_EQ(started, book == TRMOD_RULES_CLASSIC) << book;
+        EXPECT_EQ(values(ticks, "set_volume 0"), voice_volumes({book == TRMOD_RULES_CLASSIC ? 0 : 64}))
+            << book;
+    }
+}
+
+TEST_F(XmRules, NoteDelayReadsTheWholeCellOnItsTick) {
+    struct Case {
+        int book;
+        std::vector<int> volumes; // of row 1, speed 4: C-4 with volume 16 (column) and ED2
+    };
+    const Case cases[] = {
+        // Classic sets the volume at once and holds the voice until the note.
+        {TRMOD_RULES_CLASSIC, {-1, -1, 16, 16}},
+        // The tracker plays the old note on at its volume until tick 2.
+        {TRMOD_RULES_TRACKER, {64, 64, 16, 16}},
+    };
+    for (const Case &c : cases) {
+        const RulesInForce book(c.book);
+        XmSpec spec = one_instrument_song(4);
+        put(spec, 0, 0, {C4_NOTE, 1});
+        put(spec, 1, 0, {C4_NOTE, 1, 0x20, EXTENDED, 0xD2});
+        play(spec);
+        run(4);
+        EXPECT_EQ(series(4, "set_volume 0"), voice_volumes(c.volumes)) << c.book;
+    }
+}
+
+TEST_F(XmRules, TremorSilenceLastsUntilAVolumeSet) {
+    struct Case {
+        int book;
+        std::vector<int> volumes; // speed 4: T01, an empty row, then volume 64 in the column
+    };
+    const Case cases[] = {
+        {TRMOD_RULES_CLASSIC, {32, 32, 0, 0, 32, 32, 32, 32, 64, 64}},
+        {TRMOD_RULES_TRACKER, {32, 32, 0, 0, 0, 0, 0, 0, 64, 64}},
+    };
+    for (const Case &c : cases) {
+        const RulesInForce book(c.book);
+        XmSpec spec = one_instrument_song(4);
+        spec.instruments[0].samples[0].volume = 32;
+        put(spec, 0, 0, {C4_NOTE, 1, 0, TREMOR, 0x01});
+        put(spec, 2, 0, {0, 0, 0x50});
+        play(spec);
+        EXPECT_EQ(series(10, "set_volume 0"), voice_volumes(c.volumes)) << c.book;
     }
 }
 
