@@ -9,12 +9,14 @@
 #include "module_record.h"
 #include "module_header.h"
 #include "unreal_package.h"
+#include "xm_lost_instruments.h"
 #include "xm_samples.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -129,6 +131,7 @@ TRMOD *read_patterns(Loading &l, bool extra_pattern) {
     j.no_pat = std::min(stored, ORDER_COUNT);
     j.pi = allocate<PATTERN_INFO>(j.no_pat + (extra_pattern ? 1 : 0));
     if (!j.pi) return l.fail("Unable to allocate enough memory for PATTERN_INFO");
+    XmLostInstruments lost;
     for (int p = 0; p < stored; ++p) {
         if (!l.in.seek(l.position)) return l.unable_to_open();
         unsigned char h[PATTERN_HEADER_SIZE];
@@ -150,8 +153,13 @@ TRMOD *read_patterns(Loading &l, bool extra_pattern) {
         if (!pattern.ni) return l.fail("Unable to allocate enough memroy for NOTE_INFO");
         if (packed_size == 0) continue;
         if (!l.in.seek(packed_start)) return l.unable_to_open();
-        for (long long n = 0; n < cells; ++n) load_note(&j, l.in, &pattern.ni[n]);
+        for (long long n = 0; n < cells; ++n) {
+            const int lost_note = load_note(&j, l.in, &pattern.ni[n]);
+            if (lost_note >= 0) lost.notes[xm_cell_place(p, n)] = lost_note;
+        }
     }
+    if (!lost.notes.empty() && !keep_xm_lost_instruments(&j, std::move(lost)))
+        return l.fail("Unable to allocate enough memory for NOTE_INFO");
     if (extra_pattern) {
         j.pi[j.no_pat].ni = allocate<NOTE_INFO>(static_cast<long long>(EXTRA_PATTERN_ROWS) * j.no_chn);
         if (!j.pi[j.no_pat].ni) return l.fail("Unable to allocate enough memory for NOTE_INFO");

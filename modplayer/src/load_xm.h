@@ -24,8 +24,9 @@ int get_xm_info(const char *filename, int start_offset, TRMOD_INFO *info);
 }
 
 class ModuleReader;
-// Reads one packed cell.
-void load_note(const TRMOD *j, ModuleReader &in, NOTE_INFO *cell);
+// Reads one packed cell. Returns -1, or for a cell naming an instrument beyond the song's, which the
+// cell drops with its note, the note the file gave (0 none, 1..96, 97 key off).
+int load_note(const TRMOD *j, ModuleReader &in, NOTE_INFO *cell);
 #endif
 
 #endif

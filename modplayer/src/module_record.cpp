@@ -2,6 +2,7 @@
 
 #include "it_song.h"
 #include "s3m_header_extras.h"
+#include "xm_lost_instruments.h"
 
 #include <cstdlib>
 
@@ -29,6 +30,7 @@ void free_module(TRMOD *j) {
     if (!j) return;
     release_it_song(j);
     forget_s3m_header_extras(j);
+    forget_xm_lost_instruments(j);
     std::free(j->si);
     std::free(j->ii);
     if (j->pi) {

@@ -2,6 +2,7 @@
 
 #include "mix_level.h"
 #include "s3m_header_extras.h"
+#include "xm_lost_instruments.h"
 
 #include <atomic>
 
@@ -57,6 +58,8 @@ void choose_rules(const TRMOD *j) {
         rules.ft2_key_off_tick = true;
         rules.ft2_note_delay = true;
         rules.ft2_tremor = true;
+        rules.ft2_missing_instruments = true;
+        rules.xm_lost_instruments = xm_lost_instruments_of(j);
     }
     const bool mod = (j->flag & TRMOD_FLAG_MOD) != 0;
     rules.pattern_delay_repeats_row |= mod;

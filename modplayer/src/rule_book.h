@@ -6,6 +6,8 @@
 
 #include "trmod.h"
 
+struct XmLostInstruments;
+
 struct RuleBook {
     bool tracker = false; // the tracker rules are in force for this song's format
     // FastTracker 2 takes an arpeggio's notes from the note at or below the sliding pitch with the
@@ -29,6 +31,11 @@ struct RuleBook {
     // (x + 1 ticks on, y + 1 off) and leaves the channel silent from an off phase until the next volume
     // set (an instrument number, the volume column, Cxx), even after it stops.
     bool ft2_tremor = false;
+    // FastTracker 2 plays a note beside an instrument number the song lacks with no instrument: the
+    // channel falls silent, and notes without a number after it stay silent. The classic rules drop
+    // such a cell's note and number. The cells are those of xm_lost_instruments.
+    bool ft2_missing_instruments = false;
+    const XmLostInstruments *xm_lost_instruments = nullptr;
     // The trackers mix at a level set by the song (S3M master volume) and by its channel count, with
     // room left above the loudest voices; the classic rules hand every voice its full volume. On, the
     // voice volumes are scaled by mix_gain.

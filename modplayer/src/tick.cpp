@@ -10,6 +10,7 @@
 #include "song_control.h"
 #include "tick_hold.h"
 #include "trmod_backend.h"
+#include "xm_lost_instruments.h"
 
 #include <algorithm>
 #include <array>
@@ -328,9 +329,25 @@ NOTE_INFO with_ft2_key_off(const NOTE_INFO &cell) {
     return read;
 }
 
+// The cell with the note and instrument number the file gave it where that number lies beyond the
+// song's instruments (the module record dropped both).
+NOTE_INFO with_missing_instrument(int ch, const NOTE_INFO &cell) {
+    constexpr int FILE_KEY_OFF = 97;
+    NOTE_INFO read = cell;
+    const XmLostInstruments *lost = rules.xm_lost_instruments;
+    if (!lost || mi.pat < 0 || mi.pat >= of->no_pat) return read;
+    const auto found =
+        lost->notes.find(xm_cell_place(mi.pat, static_cast<long long>(mi.pos) * of->no_chn + ch));
+    if (found == lost->notes.end()) return read;
+    read.note = found->second == FILE_KEY_OFF ? KEY_OFF_NOTE : found->second;
+    read.sample_no = of->no_instrument + 1;
+    return read;
+}
+
 void read_cell(int ch, const NOTE_INFO &raw, bool delayed) {
     CHANNEL_INFO &c = ci[ch];
-    const NOTE_INFO cell = rules.ft2_key_off_tick ? with_ft2_key_off(raw) : raw;
+    const NOTE_INFO found = rules.ft2_missing_instruments ? with_missing_instrument(ch, raw) : raw;
+    const NOTE_INFO cell = rules.ft2_key_off_tick ? with_ft2_key_off(found) : found;
     const int smp = cell.sample_no - 1;
     const bool tone_portamento = is_tone_portamento(cell);
     if (rules.ft2_instrument_events) {

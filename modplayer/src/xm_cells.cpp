@@ -91,7 +91,7 @@ void convert_xm_command(int *command, int *extra) {
     *extra = code == NO_EFFECT ? 0 : p;
 }
 
-void load_note(const TRMOD *j, ModuleReader &in, NOTE_INFO *cell) {
+int load_note(const TRMOD *j, ModuleReader &in, NOTE_INFO *cell) {
     // note, instrument, volume column, effect, parameter; a file that ends within a cell leaves the
     // rest of it empty.
     std::array<int, 5> field{};
@@ -109,11 +109,16 @@ void load_note(const TRMOD *j, ModuleReader &in, NOTE_INFO *cell) {
     cell->volume = field[2];
     cell->command = field[3];
     cell->extra = field[4];
-    if (cell->sample_no > j->no_instrument) cell->sample_no = cell->note = 0;
+    int lost_note = -1;
+    if (cell->sample_no > j->no_instrument) {
+        if (cell->note <= KEY_OFF_NOTE) lost_note = cell->note;
+        cell->sample_no = cell->note = 0;
+    }
     if (cell->note == KEY_OFF_NOTE) {
         cell->note = -2;
     } else if (cell->note > KEY_OFF_NOTE) {
         cell->note = cell->sample_no = 0;
     }
     convert_xm_command(&cell->command, &cell->extra);
+    return lost_note;
 }
