@@ -52,8 +52,8 @@ void Engine::play(const ModSpec &spec, int loop, int voices) {
     start(loop, voices);
 }
 
-void Engine::play(const XmSpec &spec, int loop, int voices) {
-    load_and_start(spec.bytes(), ".xm", loop, voices);
+void Engine::play(const XmSpec &spec, int loop, int voices, bool through_trm) {
+    load_and_start(spec.bytes(), ".xm", loop, voices, through_trm);
 }
 
 void Engine::play(const S3mSpec &spec, int loop, int voices, bool through_trm) {

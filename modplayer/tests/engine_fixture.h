@@ -49,8 +49,9 @@ class Engine : public ::testing::Test {
 
     // Loads the song, installs `voices` voices and starts it; the calls of start-up are dropped.
     void play(const ModSpec &spec, int loop = 0, int voices = 4);
-    // The same for an XM, an S3M and an IT built in code.
-    void play(const XmSpec &spec, int loop = 0, int voices = 4);
+    // The same for an XM, an S3M and an IT built in code. An XM whose cells name instruments it lacks
+    // plays alike through TRM only under the classic rules: through_trm false skips that check.
+    void play(const XmSpec &spec, int loop = 0, int voices = 4, bool through_trm = true);
     // An S3M whose header asks for more than a TRM file keeps (master volume, Amiga limits) plays
     // alike through TRM only under the classic rules: through_trm false skips that check.
     void play(const S3mSpec &spec, int loop = 0, int voices = 4, bool through_trm = true);

@@ -233,4 +233,28 @@ TEST_F(XmRules, TremorSilenceLastsUntilAVolumeSet) {
     }
 }
 
+TEST_F(XmRules, NoteBesideAMissingInstrumentSilencesTheChannel) {
+    struct Case {
+        int book;
+        std::vector<int> volumes; // rows 1 and 2 at speed 2
+    };
+    const Case cases[] = {
+        // Classic drops the cell: the first note plays on.
+        {TRMOD_RULES_CLASSIC, {40, 40, 40, 40}},
+        // The tracker plays the note with no instrument, and the note after it without a number too.
+        {TRMOD_RULES_TRACKER, {0, 0, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        const RulesInForce book(c.book);
+        XmSpec spec = one_instrument_song(2);
+        spec.instruments[0].samples[0].volume = 40;
+        put(spec, 0, 0, {C4_NOTE, 1});
+        put(spec, 1, 0, {C4_NOTE, 9}); // the song has one instrument
+        put(spec, 2, 0, {C4_NOTE});
+        play(spec, 0, 4, c.book == TRMOD_RULES_CLASSIC);
+        run(2);
+        EXPECT_EQ(series(4, "set_volume 0"), voice_volumes(c.volumes)) << c.book;
+    }
+}
+
 } // namespace
