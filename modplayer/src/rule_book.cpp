@@ -63,4 +63,5 @@ void choose_rules(const TRMOD *j) {
     rules.resets_on_note_only = mod;
     rules.amiga_pal_clock = mod && j->no_chn == 4;
     rules.set_finetune = mod;
+    rules.pro_sample_swap = mod;
 }

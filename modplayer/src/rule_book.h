@@ -55,6 +55,10 @@ struct RuleBook {
     // E5x sets the channel's finetune (x as a sample header holds it): a note in the same cell plays
     // at it, and the next sample number sets the sample's own again.
     bool set_finetune = false;
+    // A sample number without a note, or with a tone portamento, takes the new sample's volume and
+    // finetune at once but leaves the voice on the old sample up to the end of its loop, where the new
+    // sample's loop takes over (pro_sample_swap.h); the classic rules start a new sample at once.
+    bool pro_sample_swap = false;
 };
 
 // The rules of the song playing; play_mod chooses them (choose_rules) with the ticks held.

@@ -6,6 +6,7 @@
 #include "it_engine.h"
 
 #include "effect_codes.h"
+#include "pro_sample_swap.h"
 #include "rule_book.h"
 #include "song_control.h"
 #include "tick_hold.h"
@@ -298,7 +299,11 @@ void channel_pass() {
         clear_row_effects(c);
         const int smp = cell.sample_no - 1;
         const bool tone_portamento = is_tone_portamento(cell);
-        if (smp >= 0 && tone_portamento) reset_volume_only(c, smp);
+        if (smp >= 0 && tone_portamento && rules.pro_sample_swap) {
+            swap_sample_later(ch, smp);
+        } else if (smp >= 0 && tone_portamento) {
+            reset_volume_only(c, smp);
+        }
         if ((cell.note > 0 || smp >= 0) && !tone_portamento) trigger_note(ch, cell, smp);
         if (rules.set_finetune && cell.command == fx::EXTENDED &&
             fx::extended_sub(cell.extra) == fx::FINETUNE)
@@ -374,6 +379,7 @@ void update_voice(int ch) {
     c.temp_volume = std::clamp(c.temp_volume, 0, 64);
     c.pan = std::clamp(c.pan, 0, 255);
     c.temp_pan = std::clamp(c.temp_pan, 0, 255);
+    if (rules.pro_sample_swap) swap_sample_at_loop_end(ch, voice);
     // Only a sample the module has can start.
     if (c.kick == -1 && (c.sample < 0 || c.sample >= of->no_sample)) c.kick = 0;
     if (c.kick == -1) {
