@@ -242,4 +242,66 @@ TEST_F(ModRules, FourChannelSongsPlayAtThePalClock) {
           "set_frequency 0");
 }
 
+// The calls of each tick that change what voice 0 plays, joined by spaces.
+std::vector<std::string> sample_changes(const std::vector<std::vector<std::string>> &ticks) {
+    std::vector<std::string> out;
+    for (const auto &calls : ticks) {
+        std::string joined;
+        for (const std::string &call : calls) {
+            for (const char *kind : {"reallocate 0", "set_position 0", "start 0", "stop 0"}) {
+                if (call.rfind(kind, 0) == 0) joined += (joined.empty() ? "" : ", ") + call;
+            }
+        }
+        out.push_back(joined);
+    }
+    return out;
+}
+
+TEST_F(ModRules, ASampleNumberWithoutANoteTakesOverAtTheLoopEnd) {
+    // Sample 1 loops over all its 4096 frames; sample 2 (volume 32) over frames 3584 to 4096, sample
+    // 3 (volume 48) has no loop. A C-2 of sample 1, then sample 2 or 3 alone, or with a tone portamento.
+    const auto swap = [](int sample, int effect) {
+        ModSpec song = rows({{1, C2, 0, 0}, {sample, 0, effect, effect ? 0x01 : 0}});
+        song.samples = {{"long", 2048, 0, 64, 0, 2048, {}},
+                        {"tail", 2048, 0, 32, 1792, 256, {}},
+                        {"shot", 2048, 0, 48, 0, 1, {}}};
+        return song;
+    };
+    // At C-2 (8287 Hz) a tick plays 165 frames: from 3931 on, the loop ends within the tick.
+    struct Swap {
+        const char *name;
+        ModSpec song;
+        int book;
+        int volume;
+        std::vector<std::string> changes; // on row 1's first tick, a tick before the end, at the end
+    };
+    const Swap swaps[] = {
+        {"a looped sample", swap(2, 0), CLASSIC, 32, {"reallocate 0, start 0", "", ""}},
+        {"a looped sample", swap(2, 0), TRACKER, 32, {"", "", "reallocate 0, set_position 0 3584, start 0"}},
+        {"a sample without loop", swap(3, 0), CLASSIC, 48, {"reallocate 0, start 0", "", ""}},
+        {"a sample without loop", swap(3, 0), TRACKER, 48, {"", "", "stop 0"}},
+        {"with a tone portamento", swap(2, 3), CLASSIC, 32, {"", "", ""}},
+        {"with a tone portamento",
+         swap(2, 3),
+         TRACKER,
+         32,
+         {"", "", "reallocate 0, set_position 0 3584, start 0"}},
+    };
+    for (const Swap &s : swaps) {
+        SCOPED_TRACE(std::string(s.name) + (s.book == TRACKER ? " (tracker)" : " (classic)"));
+        const RulesInForce book(s.book);
+        play(s.song);
+        run(6);
+        recorder.positions[0] = 3000;
+        const auto first = run(1);
+        EXPECT_EQ(values(first, "set_volume 0")[0], voice_volume(s.volume) * rules.mix_gain >> 8);
+        std::vector<std::string> changes = sample_changes(first);
+        recorder.positions[0] = 3930;
+        changes.push_back(sample_changes(run(1))[0]);
+        recorder.positions[0] = 3931;
+        changes.push_back(sample_changes(run(1))[0]);
+        EXPECT_EQ(changes, s.changes);
+    }
+}
+
 } // namespace
