@@ -64,4 +64,5 @@ void choose_rules(const TRMOD *j) {
     rules.amiga_pal_clock = mod && j->no_chn == 4;
     rules.set_finetune = mod;
     rules.pro_sample_swap = mod;
+    rules.delayed_note_sets_volume = mod;
 }

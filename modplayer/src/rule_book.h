@@ -59,6 +59,10 @@ struct RuleBook {
     // finetune at once but leaves the voice on the old sample up to the end of its loop, where the new
     // sample's loop takes over (pro_sample_swap.h); the classic rules start a new sample at once.
     bool pro_sample_swap = false;
+    // A sample number on a row whose note EDx delays sets the channel's volume at once: the note
+    // playing goes on at the new sample's volume until the delayed one starts. Classic rules leave
+    // the voice alone while it waits.
+    bool delayed_note_sets_volume = false;
 };
 
 // The rules of the song playing; play_mod chooses them (choose_rules) with the ticks held.

@@ -438,8 +438,13 @@ void mod_interrupt(void) {
     }
     every_tick_effects();
     for (int ch = 0; ch < playable_channels(); ++ch) {
-        // A channel waiting for a delayed note is left alone.
-        if (ci[ch].delay_sample == 0 && voice_table[ch] >= 0) update_voice(ch);
+        // A channel waiting for a delayed note is left alone, but for its volume under ProTracker's rules.
+        if (voice_table[ch] < 0) continue;
+        if (ci[ch].delay_sample == 0) {
+            update_voice(ch);
+        } else if (rules.delayed_note_sets_volume) {
+            trmod_backend->set_volume(voice_table[ch], calc_volume(ch));
+        }
     }
 }
 

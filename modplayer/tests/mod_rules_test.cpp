@@ -230,6 +230,17 @@ TEST_F(ModRules, SetFinetuneTunesTheNoteUntilTheNextSampleNumber) {
     }
 }
 
+TEST_F(ModRules, ASampleNumberWithADelayedNoteSetsTheVolumeAtOnce) {
+    // C-2 of sample 1 (volume 64), then C-2 of sample 2 (volume 32) held back three ticks by ED3.
+    ModSpec song = rows({{1, C2, 0, 0}, {2, C2, 0xE, 0xD3}});
+    song.samples.push_back({"quiet", 16, 0, 32, 0, 16, ramp(32)});
+    const int quiet = voice_volume(32);
+    Ints waiting(6, voice_volume(64)), swapped = waiting;
+    for (int v : {-1, -1, -1, quiet, quiet, quiet}) waiting.push_back(v);
+    for (int v : {quiet, quiet, quiet, quiet, quiet, quiet}) swapped.push_back(v);
+    check({{"ED3", song, CLASSIC, waiting}, {"ED3", song, TRACKER, swapped}}, "set_volume 0");
+}
+
 TEST_F(ModRules, FourChannelSongsPlayAtThePalClock) {
     ModSpec four = rows({{1, C2, 0, 0}});
     ModSpec six = four;
