@@ -65,4 +65,5 @@ void choose_rules(const TRMOD *j) {
     rules.set_finetune = mod;
     rules.pro_sample_swap = mod;
     rules.delayed_note_sets_volume = mod;
+    rules.retrigger_on_first_tick = mod;
 }

@@ -63,6 +63,11 @@ struct RuleBook {
     // playing goes on at the new sample's volume until the delayed one starts. Classic rules leave
     // the voice alone while it waits.
     bool delayed_note_sets_volume = false;
+    // E9x on a row without a note restarts the sample on the row's first tick as well (ProTracker's
+    // tick count starts at 0 there); with a note, the note's own start stands for it. Each repeat of
+    // a delayed row counts its ticks anew. The classic rules retrigger on the later ticks only, at
+    // multiples of x counted through the repeats.
+    bool retrigger_on_first_tick = false;
 };
 
 // The rules of the song playing; play_mod chooses them (choose_rules) with the ticks held.

@@ -311,6 +311,7 @@ void channel_pass() {
         if (cell.note < 0) parse_note_command(ch, cell.note);
         if (cell.volume > 15) parse_volume_command(ch, cell.volume, cell.note);
         set_up_effect(ch, rules.st3_shared_memory ? with_st3_memory(ch, cell) : cell, smp);
+        if (rules.retrigger_on_first_tick && c.retrig != 0 && cell.note == 0) c.kick = -1;
         c.temp_pan = c.pan;
         c.temp_volume = c.volume;
         c.temp_period = c.period;
@@ -324,6 +325,14 @@ void repeat_row_start() {
         const NOTE_INFO &cell = *get_note(of, mi.pat, mi.pos, ch);
         if (cell.command == fx::EXTENDED) repeat_extended_command(ch, cell.extra);
     }
+}
+
+// E9x on a later tick. ProTracker counts its ticks from each repeat of a delayed row as from the
+// row's start, a repeat's first tick restarting the sample on a row without a note.
+bool retriggers_now(int ch) {
+    const int t = rules.retrigger_on_first_tick ? mi.tick % mi.tempo : mi.tick;
+    if (t % ci[ch].retrig != 0) return false;
+    return t != 0 || get_note(of, mi.pat, mi.pos, ch)->note == 0;
 }
 
 void later_tick_effects() {
@@ -343,7 +352,7 @@ void later_tick_effects() {
             c.volume += c.volume_slide;
             c.temp_volume += c.volume_slide;
         }
-        if (c.retrig != 0 && mi.tick % c.retrig == 0) c.kick = -1;
+        if (c.retrig != 0 && retriggers_now(ch)) c.kick = -1;
         if (c.cut_sample != 0 && c.cut_sample == mi.tick) c.volume = c.temp_volume = 0;
         if (c.slide2period_on == -1) do_slide2period(ch);
         if (c.delay_sample != 0) do_delay_sample(ch);

@@ -241,6 +241,44 @@ TEST_F(ModRules, ASampleNumberWithADelayedNoteSetsTheVolumeAtOnce) {
     check({{"ED3", song, CLASSIC, waiting}, {"ED3", song, TRACKER, swapped}}, "set_volume 0");
 }
 
+TEST_F(ModRules, RetriggerCountsFromTheRowsFirstTickAndEachRepeat) {
+    // Row 1 has E93 after a C-2, with or without a note of its own, and with or without EE1 on
+    // channel 1, which plays the row twice.
+    const auto retrigger = [](bool note, bool delayed) {
+        ModSpec song = rows({{1, C2, 0, 0}, {note ? 1 : 0, note ? C2 : 0, 0xE, 0x93}});
+        if (delayed) put(song, 0, 1, 1, 0, 0, 0xE, 0xE1);
+        return song;
+    };
+    struct Retrigger {
+        const char *name;
+        ModSpec song;
+        int book;
+        Ints ticks; // of row 1 (and its repeat) where the sample starts
+    };
+    const Retrigger cases[] = {
+        {"no note", retrigger(false, false), CLASSIC, {3}},
+        {"no note", retrigger(false, false), TRACKER, {0, 3}},
+        {"a note", retrigger(true, false), CLASSIC, {0, 3}},
+        {"a note", retrigger(true, false), TRACKER, {0, 3}},
+        // The classic rules hold the song still through the delay.
+        {"no note, delayed row", retrigger(false, true), CLASSIC, {3}},
+        {"no note, delayed row", retrigger(false, true), TRACKER, {0, 3, 6, 9}},
+        {"a note, delayed row", retrigger(true, true), CLASSIC, {0, 3}},
+        {"a note, delayed row", retrigger(true, true), TRACKER, {0, 3, 9}},
+    };
+    for (const Retrigger &r : cases) {
+        SCOPED_TRACE(std::string(r.name) + (r.book == TRACKER ? " (tracker)" : " (classic)"));
+        const RulesInForce book(r.book);
+        play(r.song);
+        run(6);
+        const Ints starts = values(run(12), "start");
+        Ints started;
+        for (int t = 0; t < 12; ++t)
+            if (starts[t] == 0) started.push_back(t);
+        EXPECT_EQ(started, r.ticks);
+    }
+}
+
 TEST_F(ModRules, FourChannelSongsPlayAtThePalClock) {
     ModSpec four = rows({{1, C2, 0, 0}});
     ModSpec six = four;
