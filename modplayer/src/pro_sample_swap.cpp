@@ -12,7 +12,7 @@ constexpr long TIMER_UNITS_PER_SECOND = 1193181;
 
 // What each channel's voice plays while the channel's sample is another one.
 constexpr int NO_SWAP = 0;
-// The voice sits silent after a swap to a sample without a loop; a sample with one takes over at once.
+// The voice sits silent after a swap to a sample without a loop, and takes no other until a note.
 constexpr int SILENT = -1;
 // Otherwise the old sample plus 1, played on to its end.
 int playing_on[TRMOD_MAX_CHANNELS];
@@ -27,12 +27,11 @@ long long frames_per_tick(const CHANNEL_INFO &c) {
     return hz * bpm_timer_count(mi.bpm) / TIMER_UNITS_PER_SECOND;
 }
 
-// True while the old sample has more to play than this tick takes.
-bool before_end(int old, int voice, const CHANNEL_INFO &c) {
-    const int position = trmod_backend->get_position(voice);
+// True while the old sample, at `position`, has more to play than this tick takes.
+bool before_end(int old, int position, const CHANNEL_INFO &c) {
     const SAMPLE &s = of->s[old];
     const long end = loops(old) ? s.loop_end : s.len;
-    return position >= 0 && position + frames_per_tick(c) < end;
+    return position + frames_per_tick(c) < end;
 }
 
 } // namespace
@@ -41,8 +40,11 @@ void swap_sample_later(int ch, int smp) {
     CHANNEL_INFO &c = ci[ch];
     c.volume = of->si[smp].volume;
     c.c2spd = of->si[smp].c2spd;
-    // Before the channel's first note no voice plays: the sample is simply the channel's.
-    if (c.period > 0 && smp != c.sample && playing_on[ch] == NO_SWAP) playing_on[ch] = c.sample + 1;
+    // Before the channel's first note, or after a note of a sample without sound, no voice plays: the
+    // sample is simply the channel's, for its next note. A sample of one frame at most has no sound (a
+    // TRM file keeps an empty sample that has a volume as one silent frame).
+    const bool sounding = c.period > 0 && of->s[c.sample].len > 1;
+    if (sounding && smp != c.sample && playing_on[ch] == NO_SWAP) playing_on[ch] = c.sample + 1;
     c.sample = smp;
 }
 
@@ -51,8 +53,10 @@ void swap_sample_at_loop_end(int ch, int voice) {
     int &on = playing_on[ch];
     // A note starts the channel's sample from its beginning.
     if (c.kick == -1) on = NO_SWAP;
-    if (on == NO_SWAP || (on == SILENT && !loops(c.sample))) return;
-    if (on > 0 && before_end(on - 1, voice, c)) return;
+    if (on == NO_SWAP || on == SILENT) return;
+    // A voice that ran out of a sample without a loop takes the new loop at once.
+    const int position = trmod_backend->get_position(voice);
+    if (position >= 0 && before_end(on - 1, position, c)) return;
     if (!loops(c.sample)) {
         trmod_backend->stop(voice);
         on = SILENT;

@@ -2,7 +2,8 @@
 // portamento, does not start the sample. The channel takes the new sample's volume and finetune at
 // once, and its next note plays the new sample; the voice plays the old sample on to the end of its
 // loop (or of the sample, without one), where the Amiga's sound chip reads the new sample's loop
-// instead. A new sample without a loop leaves the voice silent there.
+// instead (at once, when the old sample had no loop and has run out). A new sample without a loop
+// leaves the voice silent there, until the next note; a voice that started an empty sample takes none.
 #ifndef TRMOD_PRO_SAMPLE_SWAP_H
 #define TRMOD_PRO_SAMPLE_SWAP_H
 

@@ -66,4 +66,5 @@ void choose_rules(const TRMOD *j) {
     rules.pro_sample_swap = mod;
     rules.delayed_note_sets_volume = mod;
     rules.retrigger_on_first_tick = mod;
+    rules.whole_period_vibrato = mod;
 }

@@ -68,6 +68,9 @@ struct RuleBook {
     // a delayed row counts its ticks anew. The classic rules retrigger on the later ticks only, at
     // multiples of x counted through the repeats.
     bool retrigger_on_first_tick = false;
+    // Vibrato moves the period in whole Amiga periods (the depth's fraction dropped), as ProTracker
+    // writes it to the sound chip; the classic rules move it in quarters.
+    bool whole_period_vibrato = false;
 };
 
 // The rules of the song playing; play_mod chooses them (choose_rules) with the ticks held.

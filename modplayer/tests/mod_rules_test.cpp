@@ -120,11 +120,12 @@ TEST_F(ModRules, EachRepeatOfADelayedRowActsOnItsECommandsAgain) {
 
 TEST_F(ModRules, VibratoAndTremoloLeaveTheFirstTickPlain) {
     // 4-48 and 7-48 go on into a second row without a note; the phase reached 80 in the first.
+    // ProTracker moves the period in whole Amiga periods (4 of the player's): 44, 56, 60 for 45, 58, 63.
     const ModSpec vibrato = rows({{1, C2, 0x4, 0x48}, {0, 0, 0x4, 0x00}});
-    const Ints first = {1712, 1712, 1736, 1757, 1770, 1775};
-    Ints classic = first, tracker = first;
+    Ints classic = {1712, 1712, 1736, 1757, 1770, 1775};
+    Ints tracker = {1712, 1712, 1736, 1756, 1768, 1772};
     for (int p : {1770, 1770, 1757, 1736, 1712, 1688}) classic.push_back(p);
-    for (int p : {1712, 1770, 1757, 1736, 1712, 1688}) tracker.push_back(p);
+    for (int p : {1712, 1768, 1756, 1736, 1712, 1688}) tracker.push_back(p);
     check({{"vibrato", vibrato, CLASSIC, hz_of(CLASSIC, classic)},
            {"vibrato", vibrato, TRACKER, hz_of(TRACKER, tracker)}},
           "set_frequency 0");
@@ -179,7 +180,7 @@ TEST_F(ModRules, OnlyANoteRestartsTheVibratoPhaseAndTheSlideTargetLasts) {
     };
     // The same with a target reached: 3-FF gets there on the first slide.
     const ModSpec reached = rows({{1, D2, 0, 0}, {0, C2, 0x3, 0xFF}, {1, E2, 0, 0}, {0, 0, 0x3, 0x00}});
-    const Ints kept_phase = {1712, 1712, 1736, 1757, 1770, 1775, 1712, 1770, 1757, 1736, 1712, 1688};
+    const Ints kept_phase = {1712, 1712, 1736, 1756, 1768, 1772, 1712, 1768, 1756, 1736, 1712, 1688};
     Ints restarted_phase = {1712, 1712, 1736, 1757, 1770, 1775};
     restarted_phase.insert(restarted_phase.end(), restarted_phase.begin(), restarted_phase.end());
     check({{"vibrato", vibrato, CLASSIC, hz_of(CLASSIC, restarted_phase)},
@@ -316,6 +317,13 @@ TEST_F(ModRules, ASampleNumberWithoutANoteTakesOverAtTheLoopEnd) {
                         {"shot", 2048, 0, 48, 0, 1, {}}};
         return song;
     };
+    ModSpec after_shot = swap(2, 0);
+    after_shot.cells[0].cell.sample = 3;
+    // Sample 4 is empty (a sample after it keeps it in the song's list).
+    ModSpec after_empty = swap(2, 0);
+    after_empty.samples.push_back({"empty", 0, 0, 64, 0, 1, {}});
+    after_empty.samples.push_back({"after", 16, 0, 64, 0, 1, ramp(32)});
+    after_empty.cells[0].cell.sample = 4;
     // At C-2 (8287 Hz) a tick plays 165 frames: from 3931 on, the loop ends within the tick.
     struct Swap {
         const char *name;
@@ -323,12 +331,23 @@ TEST_F(ModRules, ASampleNumberWithoutANoteTakesOverAtTheLoopEnd) {
         int book;
         int volume;
         std::vector<std::string> changes; // on row 1's first tick, a tick before the end, at the end
+        bool ran_out = false;
     };
     const Swap swaps[] = {
         {"a looped sample", swap(2, 0), CLASSIC, 32, {"reallocate 0, start 0", "", ""}},
         {"a looped sample", swap(2, 0), TRACKER, 32, {"", "", "reallocate 0, set_position 0 3584, start 0"}},
         {"a sample without loop", swap(3, 0), CLASSIC, 48, {"reallocate 0, start 0", "", ""}},
         {"a sample without loop", swap(3, 0), TRACKER, 48, {"", "", "stop 0"}},
+        // The voice has run out of sample 3 (get_position -1): sample 2's loop starts at once.
+        {"after a sample that ran out", after_shot, CLASSIC, 32, {"reallocate 0, start 0", "", ""}, true},
+        {"after a sample that ran out",
+         after_shot,
+         TRACKER,
+         32,
+         {"reallocate 0, set_position 0 3584, start 0", "", ""},
+         true},
+        {"after a note of an empty sample", after_empty, CLASSIC, 32, {"reallocate 0, start 0", "", ""}},
+        {"after a note of an empty sample", after_empty, TRACKER, 32, {"", "", ""}},
         {"with a tone portamento", swap(2, 3), CLASSIC, 32, {"", "", ""}},
         {"with a tone portamento",
          swap(2, 3),
@@ -341,13 +360,13 @@ TEST_F(ModRules, ASampleNumberWithoutANoteTakesOverAtTheLoopEnd) {
         const RulesInForce book(s.book);
         play(s.song);
         run(6);
-        recorder.positions[0] = 3000;
+        recorder.positions[0] = s.ran_out ? -1 : 3000;
         const auto first = run(1);
         EXPECT_EQ(values(first, "set_volume 0")[0], voice_volume(s.volume) * rules.mix_gain >> 8);
         std::vector<std::string> changes = sample_changes(first);
-        recorder.positions[0] = 3930;
+        if (!s.ran_out) recorder.positions[0] = 3930;
         changes.push_back(sample_changes(run(1))[0]);
-        recorder.positions[0] = 3931;
+        if (!s.ran_out) recorder.positions[0] = 3931;
         changes.push_back(sample_changes(run(1))[0]);
         EXPECT_EQ(changes, s.changes);
     }
