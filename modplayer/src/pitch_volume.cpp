@@ -2,6 +2,7 @@
 // note trigger of ordinary (MOD and S3M) modules.
 #include "engine.h"
 
+#include "pro_sample_swap.h"
 #include "rule_book.h"
 
 #include <algorithm>
@@ -155,6 +156,8 @@ void parse_old_note(int ch, int note, int smp) {
         if (smp >= 0) take_sample();
         c.period = note2period(note, c.c2spd);
         c.kick = -1;
+    } else if (smp >= 0 && rules.pro_sample_swap) {
+        swap_sample_later(ch, smp);
     } else if (smp >= 0) {
         // A new sample alone starts at the pitch that is playing.
         if (smp != c.sample && c.period > 0) c.kick = -1;

@@ -17,8 +17,9 @@ int low_nibble(int p) {
     return p & 0x0F;
 }
 
-// Shared by vibrato and tremolo: the offset of this tick's phase, and the phase step after it.
-int oscillate(signed char &pos, int waveform, int speed, int depth, int shift) {
+// Shared by vibrato and tremolo: the offset of this tick's phase, and the phase step after it. The
+// offset is a whole multiple of 2^coarse.
+int oscillate(signed char &pos, int waveform, int speed, int depth, int shift, int coarse = 0) {
     const int q = pos;
     const int k = (q >> 2) & 31;
     int v;
@@ -36,7 +37,7 @@ int oscillate(signed char &pos, int waveform, int speed, int depth, int shift) {
         v = std::rand() % 255;
         break;
     }
-    const int delta = (v * depth) >> shift;
+    const int delta = ((v * depth) >> (shift + coarse)) << coarse;
     // The phase holds on the row's first tick and wraps at 8 bits.
     if (mi.tick != 0) pos = static_cast<signed char>(static_cast<unsigned char>(q + speed));
     return q >= 0 ? delta : -delta;
@@ -347,8 +348,10 @@ void do_pattern_loop(int ch, int p) {
 
 void do_vibrato(int ch) {
     CHANNEL_INFO &c = ci[ch];
+    // The player's periods are four times the Amiga's: 2^2 is one whole Amiga period.
+    const int coarse = rules.whole_period_vibrato ? 2 : 0;
     c.temp_period = c.period + oscillate(c.vibrato_pos, c.vibrato_waveform, c.vibrato_speed, c.vibrato_depth,
-                                         c.vibrato_shift);
+                                         c.vibrato_shift, coarse);
 }
 
 void do_tremolo(int ch) {

@@ -70,4 +70,8 @@ void choose_rules(const TRMOD *j) {
     rules.resets_on_note_only = mod;
     rules.amiga_pal_clock = mod && j->no_chn == 4;
     rules.set_finetune = mod;
+    rules.pro_sample_swap = mod;
+    rules.delayed_note_sets_volume = mod;
+    rules.retrigger_on_first_tick = mod;
+    rules.whole_period_vibrato = mod;
 }

@@ -77,6 +77,22 @@ struct RuleBook {
     // E5x sets the channel's finetune (x as a sample header holds it): a note in the same cell plays
     // at it, and the next sample number sets the sample's own again.
     bool set_finetune = false;
+    // A sample number without a note, or with a tone portamento, takes the new sample's volume and
+    // finetune at once but leaves the voice on the old sample up to the end of its loop, where the new
+    // sample's loop takes over (pro_sample_swap.h); the classic rules start a new sample at once.
+    bool pro_sample_swap = false;
+    // A sample number on a row whose note EDx delays sets the channel's volume at once: the note
+    // playing goes on at the new sample's volume until the delayed one starts. Classic rules leave
+    // the voice alone while it waits.
+    bool delayed_note_sets_volume = false;
+    // E9x on a row without a note restarts the sample on the row's first tick as well (ProTracker's
+    // tick count starts at 0 there); with a note, the note's own start stands for it. Each repeat of
+    // a delayed row counts its ticks anew. The classic rules retrigger on the later ticks only, at
+    // multiples of x counted through the repeats.
+    bool retrigger_on_first_tick = false;
+    // Vibrato moves the period in whole Amiga periods (the depth's fraction dropped), as ProTracker
+    // writes it to the sound chip; the classic rules move it in quarters.
+    bool whole_period_vibrato = false;
 };
 
 // The rules of the song playing; play_mod chooses them (choose_rules) with the ticks held.

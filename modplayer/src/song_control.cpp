@@ -2,6 +2,7 @@
 
 #include "engine.h"
 #include "it_engine.h"
+#include "pro_sample_swap.h"
 #include "rule_book.h"
 #include "tick_hold.h"
 #include "trmod_backend.h"
@@ -83,6 +84,7 @@ void reset_song_state(TRMOD *j, int loop) {
     mi.loop = loop != 0 ? -1 : 0;
     choose_rules(j);
     reset_st3_memory();
+    reset_pro_sample_swaps();
     it_reset(it_song_of(j));
     // Impulse Tracker's notes fall on whole frames; the other formats' ticks keep their exact length.
     if (trmod_backend_extras) trmod_backend_extras->set_whole_frame_ticks(it.song != nullptr);

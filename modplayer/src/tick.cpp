@@ -6,6 +6,7 @@
 #include "it_engine.h"
 
 #include "effect_codes.h"
+#include "pro_sample_swap.h"
 #include "rule_book.h"
 #include "song_control.h"
 #include "tick_hold.h"
@@ -353,7 +354,11 @@ void read_cell(int ch, const NOTE_INFO &raw, bool delayed) {
     if (rules.ft2_instrument_events) {
         start_ft2_note(ch, cell.note, smp, tone_portamento, delayed);
     } else {
-        if (smp >= 0 && tone_portamento) reset_volume_only(c, smp);
+        if (smp >= 0 && tone_portamento && rules.pro_sample_swap) {
+            swap_sample_later(ch, smp);
+        } else if (smp >= 0 && tone_portamento) {
+            reset_volume_only(c, smp);
+        }
         if ((cell.note > 0 || smp >= 0) && !tone_portamento) trigger_note(ch, cell, smp);
         if (rules.set_finetune && cell.command == fx::EXTENDED &&
             fx::extended_sub(cell.extra) == fx::FINETUNE)
@@ -363,6 +368,7 @@ void read_cell(int ch, const NOTE_INFO &raw, bool delayed) {
     if (rules.ft2_tremor && sets_volume(cell)) end_ft2_tremor_silence(ch);
     if (cell.volume > 15) parse_volume_command(ch, cell.volume, cell.note);
     set_up_effect(ch, rules.st3_shared_memory ? with_st3_memory(ch, cell) : cell, smp);
+    if (rules.retrigger_on_first_tick && c.retrig != 0 && cell.note == 0) c.kick = -1;
     c.temp_pan = c.pan;
     c.temp_volume = c.volume;
     c.temp_period = c.period;
@@ -402,6 +408,14 @@ void repeat_row_start() {
     }
 }
 
+// E9x on a later tick. ProTracker counts its ticks from each repeat of a delayed row as from the
+// row's start, a repeat's first tick restarting the sample on a row without a note.
+bool retriggers_now(int ch) {
+    const int t = rules.retrigger_on_first_tick ? mi.tick % mi.tempo : mi.tick;
+    if (t % ci[ch].retrig != 0) return false;
+    return t != 0 || get_note(of, mi.pat, mi.pos, ch)->note == 0;
+}
+
 void later_tick_effects() {
     for (int ch = 0; ch < playable_channels(); ++ch) {
         CHANNEL_INFO &c = ci[ch];
@@ -429,7 +443,7 @@ void later_tick_effects() {
             c.volume += c.volume_slide;
             c.temp_volume += c.volume_slide;
         }
-        if (c.retrig != 0 && mi.tick % c.retrig == 0) c.kick = -1;
+        if (c.retrig != 0 && retriggers_now(ch)) c.kick = -1;
         if (c.cut_sample != 0 && c.cut_sample == mi.tick) c.volume = c.temp_volume = 0;
         if (c.slide2period_on == -1) do_slide2period(ch);
         if (c.delay_sample != 0) do_delay_sample(ch);
@@ -466,6 +480,7 @@ void update_voice(int ch) {
     c.temp_volume = std::clamp(c.temp_volume, 0, 64);
     c.pan = std::clamp(c.pan, 0, 255);
     c.temp_pan = std::clamp(c.temp_pan, 0, 255);
+    if (rules.pro_sample_swap) swap_sample_at_loop_end(ch, voice);
     // Only a sample the module has can start.
     if (c.kick == -1 && (c.sample < 0 || c.sample >= of->no_sample)) c.kick = 0;
     if (c.kick == -1) {
@@ -524,8 +539,13 @@ void mod_interrupt(void) {
     }
     every_tick_effects();
     for (int ch = 0; ch < playable_channels(); ++ch) {
-        // A channel waiting for a delayed note is left alone.
-        if (ci[ch].delay_sample == 0 && voice_table[ch] >= 0) update_voice(ch);
+        // A channel waiting for a delayed note is left alone, but for its volume under ProTracker's rules.
+        if (voice_table[ch] < 0) continue;
+        if (ci[ch].delay_sample == 0) {
+            update_voice(ch);
+        } else if (rules.delayed_note_sets_volume) {
+            trmod_backend->set_volume(voice_table[ch], calc_volume(ch));
+        }
     }
 }
 

@@ -120,11 +120,12 @@ TEST_F(ModRules, EachRepeatOfADelayedRowActsOnItsECommandsAgain) {
 
 TEST_F(ModRules, VibratoAndTremoloLeaveTheFirstTickPlain) {
     // 4-48 and 7-48 go on into a second row without a note; the phase reached 80 in the first.
+    // ProTracker moves the period in whole Amiga periods (4 of the player's): 44, 56, 60 for 45, 58, 63.
     const ModSpec vibrato = rows({{1, C2, 0x4, 0x48}, {0, 0, 0x4, 0x00}});
-    const Ints first = {1712, 1712, 1736, 1757, 1770, 1775};
-    Ints classic = first, tracker = first;
+    Ints classic = {1712, 1712, 1736, 1757, 1770, 1775};
+    Ints tracker = {1712, 1712, 1736, 1756, 1768, 1772};
     for (int p : {1770, 1770, 1757, 1736, 1712, 1688}) classic.push_back(p);
-    for (int p : {1712, 1770, 1757, 1736, 1712, 1688}) tracker.push_back(p);
+    for (int p : {1712, 1768, 1756, 1736, 1712, 1688}) tracker.push_back(p);
     check({{"vibrato", vibrato, CLASSIC, hz_of(CLASSIC, classic)},
            {"vibrato", vibrato, TRACKER, hz_of(TRACKER, tracker)}},
           "set_frequency 0");
@@ -179,7 +180,7 @@ TEST_F(ModRules, OnlyANoteRestartsTheVibratoPhaseAndTheSlideTargetLasts) {
     };
     // The same with a target reached: 3-FF gets there on the first slide.
     const ModSpec reached = rows({{1, D2, 0, 0}, {0, C2, 0x3, 0xFF}, {1, E2, 0, 0}, {0, 0, 0x3, 0x00}});
-    const Ints kept_phase = {1712, 1712, 1736, 1757, 1770, 1775, 1712, 1770, 1757, 1736, 1712, 1688};
+    const Ints kept_phase = {1712, 1712, 1736, 1756, 1768, 1772, 1712, 1768, 1756, 1736, 1712, 1688};
     Ints restarted_phase = {1712, 1712, 1736, 1757, 1770, 1775};
     restarted_phase.insert(restarted_phase.end(), restarted_phase.begin(), restarted_phase.end());
     check({{"vibrato", vibrato, CLASSIC, hz_of(CLASSIC, restarted_phase)},
@@ -230,6 +231,55 @@ TEST_F(ModRules, SetFinetuneTunesTheNoteUntilTheNextSampleNumber) {
     }
 }
 
+TEST_F(ModRules, ASampleNumberWithADelayedNoteSetsTheVolumeAtOnce) {
+    // C-2 of sample 1 (volume 64), then C-2 of sample 2 (volume 32) held back three ticks by ED3.
+    ModSpec song = rows({{1, C2, 0, 0}, {2, C2, 0xE, 0xD3}});
+    song.samples.push_back({"quiet", 16, 0, 32, 0, 16, ramp(32)});
+    const int quiet = voice_volume(32);
+    Ints waiting(6, voice_volume(64)), swapped = waiting;
+    for (int v : {-1, -1, -1, quiet, quiet, quiet}) waiting.push_back(v);
+    for (int v : {quiet, quiet, quiet, quiet, quiet, quiet}) swapped.push_back(v);
+    check({{"ED3", song, CLASSIC, waiting}, {"ED3", song, TRACKER, swapped}}, "set_volume 0");
+}
+
+TEST_F(ModRules, RetriggerCountsFromTheRowsFirstTickAndEachRepeat) {
+    // Row 1 has E93 after a C-2, with or without a note of its own, and with or without EE1 on
+    // channel 1, which plays the row twice.
+    const auto retrigger = [](bool note, bool delayed) {
+        ModSpec song = rows({{1, C2, 0, 0}, {note ? 1 : 0, note ? C2 : 0, 0xE, 0x93}});
+        if (delayed) put(song, 0, 1, 1, 0, 0, 0xE, 0xE1);
+        return song;
+    };
+    struct Retrigger {
+        const char *name;
+        ModSpec song;
+        int book;
+        Ints ticks; // of row 1 (and its repeat) where the sample starts
+    };
+    const Retrigger cases[] = {
+        {"no note", retrigger(false, false), CLASSIC, {3}},
+        {"no note", retrigger(false, false), TRACKER, {0, 3}},
+        {"a note", retrigger(true, false), CLASSIC, {0, 3}},
+        {"a note", retrigger(true, false), TRACKER, {0, 3}},
+        // The classic rules hold the song still through the delay.
+        {"no note, delayed row", retrigger(false, true), CLASSIC, {3}},
+        {"no note, delayed row", retrigger(false, true), TRACKER, {0, 3, 6, 9}},
+        {"a note, delayed row", retrigger(true, true), CLASSIC, {0, 3}},
+        {"a note, delayed row", retrigger(true, true), TRACKER, {0, 3, 9}},
+    };
+    for (const Retrigger &r : cases) {
+        SCOPED_TRACE(std::string(r.name) + (r.book == TRACKER ? " (tracker)" : " (classic)"));
+        const RulesInForce book(r.book);
+        play(r.song);
+        run(6);
+        const Ints starts = values(run(12), "start");
+        Ints started;
+        for (int t = 0; t < 12; ++t)
+            if (starts[t] == 0) started.push_back(t);
+        EXPECT_EQ(started, r.ticks);
+    }
+}
+
 TEST_F(ModRules, FourChannelSongsPlayAtThePalClock) {
     ModSpec four = rows({{1, C2, 0, 0}});
     ModSpec six = four;
@@ -240,6 +290,86 @@ TEST_F(ModRules, FourChannelSongsPlayAtThePalClock) {
            {"6 channels", six, CLASSIC, {8363}},
            {"6 channels", six, TRACKER, {8363}}},
           "set_frequency 0");
+}
+
+// The calls of each tick that change what voice 0 plays, joined by spaces.
+std::vector<std::string> sample_changes(const std::vector<std::vector<std::string>> &ticks) {
+    std::vector<std::string> out;
+    for (const auto &calls : ticks) {
+        std::string joined;
+        for (const std::string &call : calls) {
+            for (const char *kind : {"reallocate 0", "set_position 0", "start 0", "stop 0"}) {
+                if (call.rfind(kind, 0) == 0) joined += (joined.empty() ? "" : ", ") + call;
+            }
+        }
+        out.push_back(joined);
+    }
+    return out;
+}
+
+TEST_F(ModRules, ASampleNumberWithoutANoteTakesOverAtTheLoopEnd) {
+    // Sample 1 loops over all its 4096 frames; sample 2 (volume 32) over frames 3584 to 4096, sample
+    // 3 (volume 48) has no loop. A C-2 of sample 1, then sample 2 or 3 alone, or with a tone portamento.
+    const auto swap = [](int sample, int effect) {
+        ModSpec song = rows({{1, C2, 0, 0}, {sample, 0, effect, effect ? 0x01 : 0}});
+        song.samples = {{"long", 2048, 0, 64, 0, 2048, {}},
+                        {"tail", 2048, 0, 32, 1792, 256, {}},
+                        {"shot", 2048, 0, 48, 0, 1, {}}};
+        return song;
+    };
+    ModSpec after_shot = swap(2, 0);
+    after_shot.cells[0].cell.sample = 3;
+    // Sample 4 is empty (a sample after it keeps it in the song's list).
+    ModSpec after_empty = swap(2, 0);
+    after_empty.samples.push_back({"empty", 0, 0, 64, 0, 1, {}});
+    after_empty.samples.push_back({"after", 16, 0, 64, 0, 1, ramp(32)});
+    after_empty.cells[0].cell.sample = 4;
+    // At C-2 (8287 Hz) a tick plays 165 frames: from 3931 on, the loop ends within the tick.
+    struct Swap {
+        const char *name;
+        ModSpec song;
+        int book;
+        int volume;
+        std::vector<std::string> changes; // on row 1's first tick, a tick before the end, at the end
+        bool ran_out = false;
+    };
+    const Swap swaps[] = {
+        {"a looped sample", swap(2, 0), CLASSIC, 32, {"reallocate 0, start 0", "", ""}},
+        {"a looped sample", swap(2, 0), TRACKER, 32, {"", "", "reallocate 0, set_position 0 3584, start 0"}},
+        {"a sample without loop", swap(3, 0), CLASSIC, 48, {"reallocate 0, start 0", "", ""}},
+        {"a sample without loop", swap(3, 0), TRACKER, 48, {"", "", "stop 0"}},
+        // The voice has run out of sample 3 (get_position -1): sample 2's loop starts at once.
+        {"after a sample that ran out", after_shot, CLASSIC, 32, {"reallocate 0, start 0", "", ""}, true},
+        {"after a sample that ran out",
+         after_shot,
+         TRACKER,
+         32,
+         {"reallocate 0, set_position 0 3584, start 0", "", ""},
+         true},
+        {"after a note of an empty sample", after_empty, CLASSIC, 32, {"reallocate 0, start 0", "", ""}},
+        {"after a note of an empty sample", after_empty, TRACKER, 32, {"", "", ""}},
+        {"with a tone portamento", swap(2, 3), CLASSIC, 32, {"", "", ""}},
+        {"with a tone portamento",
+         swap(2, 3),
+         TRACKER,
+         32,
+         {"", "", "reallocate 0, set_position 0 3584, start 0"}},
+    };
+    for (const Swap &s : swaps) {
+        SCOPED_TRACE(std::string(s.name) + (s.book == TRACKER ? " (tracker)" : " (classic)"));
+        const RulesInForce book(s.book);
+        play(s.song);
+        run(6);
+        recorder.positions[0] = s.ran_out ? -1 : 3000;
+        const auto first = run(1);
+        EXPECT_EQ(values(first, "set_volume 0")[0], voice_volume(s.volume) * rules.mix_gain >> 8);
+        std::vector<std::string> changes = sample_changes(first);
+        if (!s.ran_out) recorder.positions[0] = 3930;
+        changes.push_back(sample_changes(run(1))[0]);
+        if (!s.ran_out) recorder.positions[0] = 3931;
+        changes.push_back(sample_changes(run(1))[0]);
+        EXPECT_EQ(changes, s.changes);
+    }
 }
 
 } // namespace
