@@ -97,6 +97,12 @@ NOTE_INFO with_st3_memory(int ch, const NOTE_INFO &cell);
 void reset_st3_memory();
 // Holds the channel's period and this tick's period inside Scream Tracker 3's range.
 void limit_st3_period(int ch);
+// Whether this tick starts a repeat of a delayed row that plays as a first tick again
+// (rules.st3_delay_repeats_first_tick).
+bool starts_row_repeat();
+// Dxy read Scream Tracker 3's way (rules.st3_volume_slide_nibbles): the steps of the first and the
+// later ticks.
+void parse_st3_volume_slide(int ch, int p);
 
 extern "C" {
 

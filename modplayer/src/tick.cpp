@@ -127,7 +127,8 @@ void global_pass() {
             break;
         case fx::EXTENDED:
             if (fx::extended_sub(cell.extra) == fx::PATTERN_LOOP) do_pattern_loop(c, cell.extra);
-            if (fx::extended_sub(cell.extra) == fx::PATTERN_DELAY)
+            if (fx::extended_sub(cell.extra) == fx::PATTERN_DELAY &&
+                (!rules.st3_first_pattern_delay || (mi.pattern_delay == 0 && cell.extra % 16 != 0)))
                 mi.pattern_delay = mi.tempo * (cell.extra % 16);
             break;
         default:
@@ -427,7 +428,7 @@ void mod_interrupt(void) {
     if (mi.tick == 0) {
         global_pass();
         channel_pass();
-    } else {
+    } else if (!starts_row_repeat()) {
         later_tick_effects();
     }
     every_tick_effects();
