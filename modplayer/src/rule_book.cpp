@@ -34,6 +34,7 @@ void choose_st3_rules(const TRMOD *j) {
     rules.pattern_delay_repeats_row = true;
     rules.st3_first_pattern_delay = true;
     rules.st3_delay_repeats_first_tick = true;
+    rules.st3_note_recalls_offset = true;
     rules.st3_fast_volume_slides =
         extras && ((extras->flags & S3M_FAST_VOLUME_SLIDES) != 0 || extras->tracker == SCREAM_TRACKER_300);
 }

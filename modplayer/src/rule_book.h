@@ -39,6 +39,9 @@ struct RuleBook {
     // Each repeat of a delayed row (with pattern_delay_repeats_row) starts with a first tick of its
     // own: the D, E and F fine slides act again, and the later-tick steps wait for its second tick.
     bool st3_delay_repeats_first_tick = false;
+    // A note without an instrument and without Oxx starts where the channel's last note started
+    // (its Oxx offset); a note with an instrument and no Oxx starts the sample from its beginning.
+    bool st3_note_recalls_offset = false;
     int st3_lowest_period = 0;  // the highest pitch, when st3_period_limits is on
     int st3_highest_period = 0; // the lowest pitch
     // Scream Tracker 3 reads a volume slide's nibbles its own way: D0F and DF0 slide on the row's first

@@ -13,6 +13,8 @@ namespace {
 
 // The last non-zero parameter of any effect, per channel.
 std::array<int, TRMOD_MAX_CHANNELS> shared_memory{};
+// The sample offset the channel's last note started at, per channel.
+std::array<int, TRMOD_MAX_CHANNELS> note_offset{};
 
 // The S3M effect letter S, as the file numbers it.
 constexpr int S3M_S_LETTER = 19;
@@ -58,6 +60,20 @@ NOTE_INFO with_st3_memory(int ch, const NOTE_INFO &cell) {
 
 void reset_st3_memory() {
     shared_memory.fill(0);
+    note_offset.fill(0);
+}
+
+void recall_st3_note_offset(int ch, const NOTE_INFO &cell) {
+    CHANNEL_INFO &c = ci[ch];
+    if (cell.note <= 0 || c.kick != -1) return; // no note, or one that slides
+    if (cell.command == fx::SAMPLE_OFFSET) {
+        note_offset[ch] = c.sample_offset;
+    } else if (cell.sample_no > 0) {
+        note_offset[ch] = 0;
+    } else if (note_offset[ch] != 0) {
+        c.sample_offset = note_offset[ch];
+        c.sample_offset_on = -1;
+    }
 }
 
 void limit_st3_period(int ch) {

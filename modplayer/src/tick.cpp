@@ -307,6 +307,7 @@ void channel_pass() {
         if (cell.note < 0) parse_note_command(ch, cell.note);
         if (cell.volume > 15) parse_volume_command(ch, cell.volume, cell.note);
         set_up_effect(ch, rules.st3_shared_memory ? with_st3_memory(ch, cell) : cell, smp);
+        if (rules.st3_note_recalls_offset) recall_st3_note_offset(ch, cell);
         c.temp_pan = c.pan;
         c.temp_volume = c.volume;
         c.temp_period = c.period;

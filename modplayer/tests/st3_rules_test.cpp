@@ -1,6 +1,6 @@
 // Scream Tracker 3's own rules under the tracker rule book, against the classic rules, through the
-// recording backend: the shared effect memory, volume slides, pattern delays, the period range, mono
-// songs and the mixing level.
+// recording backend: the shared effect memory, volume slides, pattern delays, note offsets, the period
+// range, mono songs and the mixing level.
 #include "engine_fixture.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int S3M_D = 4, S3M_E = 5, S3M_F = 6, S3M_H = 8, S3M_S = 19;
+constexpr int S3M_D = 4, S3M_E = 5, S3M_F = 6, S3M_H = 8, S3M_O = 15, S3M_S = 19;
 constexpr int SAMPLE_VOLUME = 32;
 constexpr int SPEED = 4;
 
@@ -172,6 +172,34 @@ TEST_F(St3Rules, APatternDelayRepeatsTheRowFromAFirstTickOfItsOwn) {
             EXPECT_EQ(rows_seen.back(), 0) << c.what << ", book " << book;
             EXPECT_EQ(ci[0].volume, SAMPLE_VOLUME - (tracker ? plays : 1)) << c.what << ", book " << book;
             EXPECT_EQ(positions(1).back(), 1) << c.what << ", book " << book;
+        }
+    }
+}
+
+TEST_F(St3Rules, ANoteWithoutInstrumentStartsWhereTheLastNoteStarted) {
+    struct Case {
+        const char *what;
+        S3mCellSpec second;               // row 1, after a C-4 with instrument 1 and O02 on row 0
+        int classic_start, tracker_start; // where the voice starts on row 1
+    };
+    const int note = s3m_note(4, 0);
+    const Case cases[] = {
+        {"a note alone", {note, 0}, 0, 0x200},
+        {"a note with its instrument", {note, 1}, 0, 0},
+        {"a note with O01", {note, 0, -1, S3M_O, 0x01}, 0x100, 0x100},
+    };
+    for (const Case &c : cases) {
+        for (const int book : {TRMOD_RULES_CLASSIC, TRMOD_RULES_TRACKER}) {
+            const RulesInForce in_force(book);
+            S3mSpec spec = rows({S3M_O, 0x02}, {});
+            spec.samples[0].data.assign(0x400, 0x80);
+            spec.samples[0].loop_end = 0x400;
+            put(spec, 1, 0, c.second);
+            play(spec, 0, 4, false);
+            run(SPEED);
+            const std::vector<int> starts = series(1, "set_position 0");
+            const int expected = book == TRMOD_RULES_TRACKER ? c.tracker_start : c.classic_start;
+            EXPECT_EQ(starts[0], expected == 0 ? -1 : expected) << c.what << ", book " << book;
         }
     }
 }
