@@ -70,6 +70,8 @@ enum Extended : int {
     XM_FINE_PORTA_DOWN = 18,  // XM E2x
     XM_FINE_VOLUME_UP = 19,   // XM EAx
     XM_FINE_VOLUME_DOWN = 20, // XM EBx
+    S3M_REPEAT = 21,          // S3M S00: nothing, or under Scream Tracker 3's rules the S command of
+                              // the channel's last parameter
 };
 
 // The parameter of an EXTENDED cell.
@@ -80,7 +82,7 @@ constexpr Extended extended_sub(int p) {
     return static_cast<Extended>(p / 16);
 }
 // The highest parameter an EXTENDED cell can hold.
-constexpr int LAST_EXTENDED = extended(XM_FINE_VOLUME_DOWN, 15);
+constexpr int LAST_EXTENDED = extended(S3M_REPEAT, 0);
 
 } // namespace fx
 

@@ -93,10 +93,19 @@ void do_s3m_set_bpm(int p);
 // The cell with the channel's shared effect memory standing in for a zero parameter of the effects
 // that read it; records the cell's parameter as the memory when it is not zero.
 NOTE_INFO with_st3_memory(int ch, const NOTE_INFO &cell);
-// Forgets every channel's shared effect memory, for a song starting.
+// Forgets every channel's shared effect memory and note offset, for a song starting.
 void reset_st3_memory();
+// A note of the cell that starts without an instrument and without Oxx starts at the offset of the
+// channel's last note (rules.st3_note_recalls_offset).
+void recall_st3_note_offset(int ch, const NOTE_INFO &cell);
 // Holds the channel's period and this tick's period inside Scream Tracker 3's range.
 void limit_st3_period(int ch);
+// Whether this tick starts a repeat of a delayed row that plays as a first tick again
+// (rules.st3_delay_repeats_first_tick).
+bool starts_row_repeat();
+// Dxy read Scream Tracker 3's way (rules.st3_volume_slide_nibbles): the steps of the first and the
+// later ticks.
+void parse_st3_volume_slide(int ch, int p);
 
 extern "C" {
 

@@ -29,6 +29,7 @@ constexpr int H_ORDERS = 32;
 constexpr int H_INSTRUMENTS = 34;
 constexpr int H_PATTERNS = 36;
 constexpr int H_FLAGS = 38;
+constexpr int H_TRACKER = 40;       // little-endian version word
 constexpr int H_SAMPLE_FORMAT = 42; // 1 signed data, 2 unsigned
 constexpr int H_ID = 44;
 constexpr int H_GLOBAL_VOLUME = 48;
@@ -253,7 +254,8 @@ TRMOD *load_s3m(const char *filename, int start_offset) {
     set_default_panning(j, has_pan_table, pan_table);
     compact_orders(j, orders);
     if (!read_patterns(l)) return nullptr;
-    if (!keep_s3m_header_extras(&j, S3mHeaderExtras{h[H_MASTER_VOLUME], h[H_FLAGS]}))
+    if (!keep_s3m_header_extras(
+            &j, S3mHeaderExtras{h[H_MASTER_VOLUME], h[H_FLAGS], h[H_TRACKER] | h[H_TRACKER + 1] << 8}))
         return l.fail("Unable to allocate enough memory for the S3M header");
     return l.done();
 }

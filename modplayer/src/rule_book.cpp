@@ -15,8 +15,11 @@ constexpr int ST3_LOWEST_PERIOD = 64;
 constexpr int ST3_HIGHEST_PERIOD = 32767;
 constexpr int AMIGA_LOWEST_PERIOD = 113 * 4;
 constexpr int AMIGA_HIGHEST_PERIOD = 856 * 4;
-constexpr int S3M_AMIGA_LIMITS = 0x10; // header flags
-constexpr int S3M_STEREO = 0x80;       // master volume
+constexpr int S3M_AMIGA_LIMITS = 0x10;       // header flags
+constexpr int S3M_FAST_VOLUME_SLIDES = 0x40; // header flags
+constexpr int S3M_STEREO = 0x80;             // master volume
+// Scream Tracker 3.00 slid the volume on every tick, whatever the flags say.
+constexpr int SCREAM_TRACKER_300 = 0x1300;
 
 void choose_st3_rules(const TRMOD *j) {
     const S3mHeaderExtras *extras = s3m_header_extras_of(j);
@@ -27,6 +30,14 @@ void choose_st3_rules(const TRMOD *j) {
     rules.st3_highest_period = amiga ? AMIGA_HIGHEST_PERIOD : ST3_HIGHEST_PERIOD;
     rules.st3_notes_past_top_stop = !amiga;
     rules.st3_mono = extras && (extras->master_volume & S3M_STEREO) == 0;
+    rules.st3_slide_past_top_cuts = !amiga;
+    rules.st3_volume_slide_nibbles = true;
+    rules.pattern_delay_repeats_row = true;
+    rules.st3_first_pattern_delay = true;
+    rules.st3_delay_repeats_first_tick = true;
+    rules.st3_note_recalls_offset = true;
+    rules.st3_fast_volume_slides =
+        extras && ((extras->flags & S3M_FAST_VOLUME_SLIDES) != 0 || extras->tracker == SCREAM_TRACKER_300);
 }
 
 // What set_mod_rules chose: read by play_mod, possibly on another thread than the one choosing.

@@ -53,8 +53,26 @@ struct RuleBook {
     // Scream Tracker 3 does not sound a note that starts past its highest pitch (outside the Amiga
     // range); classic notes sound at any pitch.
     bool st3_notes_past_top_stop = false;
+    // An E or F slide that takes the period to zero or past it (above the highest pitch of all) ends
+    // the note: it stays silent until the next note. Classic slides hold there.
+    bool st3_slide_past_top_cuts = false;
+    // Only the first SEx of a row with x > 0 delays it; the later ones, and SE0, are ignored.
+    bool st3_first_pattern_delay = false;
+    // Each repeat of a delayed row (with pattern_delay_repeats_row) starts with a first tick of its
+    // own: the D, E and F fine slides act again, and the later-tick steps wait for its second tick.
+    bool st3_delay_repeats_first_tick = false;
+    // A note without an instrument and without Oxx starts where the channel's last note started
+    // (its Oxx offset); a note with an instrument and no Oxx starts the sample from its beginning.
+    bool st3_note_recalls_offset = false;
     int st3_lowest_period = 0;  // the highest pitch, when st3_period_limits is on
     int st3_highest_period = 0; // the lowest pitch
+    // Scream Tracker 3 reads a volume slide's nibbles its own way: D0F and DF0 slide on the row's first
+    // tick as well as on the others, DFF is a fine slide up, and Dxy with both nibbles set slides down
+    // by y.
+    bool st3_volume_slide_nibbles = false;
+    // The song asks for fast volume slides (header flag, or saved by Scream Tracker 3.00): the normal
+    // D slides act on the row's first tick too.
+    bool st3_fast_volume_slides = false;
 
     // ProTracker (MOD files):
     // With pattern_delay_repeats_row, each repeat of the row starts with its E commands acting again

@@ -97,7 +97,8 @@ void convert_s3m_command(int *command, int *extra) {
         *command >= 0 && *command < static_cast<int>(S3M_EFFECTS.size()) ? S3M_EFFECTS[*command] : NO_EFFECT;
     int p = *extra;
     if (code == S_COMMAND) {
-        const int base = S3M_SPECIAL[(p >> 4) & 0x0F];
+        // S00 is kept apart from the empty S0x: Scream Tracker 3 reads it as its last parameter.
+        const int base = p == 0 ? fx::extended(fx::S3M_REPEAT, 0) : S3M_SPECIAL[(p >> 4) & 0x0F];
         code = base == NO_EFFECT ? NO_EFFECT : fx::EXTENDED;
         p = base + (p & 0x0F);
     }

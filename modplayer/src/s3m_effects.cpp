@@ -2,6 +2,8 @@
 // volume and the S3M tempo effects.
 #include "engine.h"
 
+#include "rule_book.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -46,7 +48,7 @@ void parse_s3m_portamento(int ch, int p, int sign) {
 // The S3M slides move a value and its value of this tick: by the fine step on the first tick of
 // the row, by the normal step on the others.
 void slide(int &value, int &temp_value, int first_tick_step, int later_step) {
-    const int step = mi.tick == 0 ? first_tick_step : later_step;
+    const int step = mi.tick == 0 || starts_row_repeat() ? first_tick_step : later_step;
     value += step;
     temp_value += step;
 }
@@ -72,6 +74,10 @@ int retrigger_volume(int volume, int code) {
 } // namespace
 
 void parse_s3m_volume_slide(int ch, int p) {
+    if (rules.st3_volume_slide_nibbles) {
+        parse_st3_volume_slide(ch, p);
+        return;
+    }
     CHANNEL_INFO &c = ci[ch];
     const int x = high_nibble(p), y = low_nibble(p);
     if (p == 0) {
@@ -110,6 +116,10 @@ void parse_s3m_portamento_down(int ch, int p) {
 void do_s3m_portamento(int ch) {
     CHANNEL_INFO &c = ci[ch];
     slide(c.period, c.temp_period, c.s3m_fine_porta, c.s3m_porta);
+    if (rules.st3_slide_past_top_cuts && c.period < 1) {
+        c.period = c.temp_period = 1;
+        c.volume = c.temp_volume = 0;
+    }
 }
 
 void parse_tremor(int ch, int p) {

@@ -8,7 +8,8 @@
 
 struct S3mHeaderExtras {
     int master_volume = 0; // bits 0-6 the mixing volume, bit 7 stereo
-    int flags = 0;         // bit 4: Amiga pitch limits
+    int flags = 0;         // bit 4: Amiga pitch limits, bit 6: fast volume slides
+    int tracker = 0;       // the version word of the tracker that saved the file (0x1300: ST 3.00)
 };
 
 // The header bytes kept for j, or null for a module that has none (not read from an S3M file).

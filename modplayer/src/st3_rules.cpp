@@ -1,5 +1,5 @@
 // Scream Tracker 3's own rules, played under the tracker rule book: its single effect memory per
-// channel and its period range.
+// channel, its period range, its reading of volume slides and the first ticks of delayed rows.
 #include "engine.h"
 
 #include "effect_codes.h"
@@ -13,9 +13,14 @@ namespace {
 
 // The last non-zero parameter of any effect, per channel.
 std::array<int, TRMOD_MAX_CHANNELS> shared_memory{};
+// The sample offset the channel's last note started at, per channel.
+std::array<int, TRMOD_MAX_CHANNELS> note_offset{};
+
+// The S3M effect letter S, as the file numbers it.
+constexpr int S3M_S_LETTER = 19;
 
 // The effects whose zero parameter reads the shared memory; the others keep their own memories (or
-// none). An S command never has a zero parameter here: S00 does nothing and is dropped at load.
+// none). S00 is one too, below: it becomes the S command of the memory.
 bool reads_shared_memory(int command) {
     switch (command) {
     case fx::S3M_VOLUME_SLIDE:     // D
@@ -37,6 +42,12 @@ bool reads_shared_memory(int command) {
 
 NOTE_INFO with_st3_memory(int ch, const NOTE_INFO &cell) {
     NOTE_INFO shared = cell;
+    if (cell.command == fx::EXTENDED && fx::extended_sub(cell.extra) == fx::S3M_REPEAT) {
+        shared.command = S3M_S_LETTER;
+        shared.extra = shared_memory[ch];
+        convert_s3m_command(&shared.command, &shared.extra);
+        return shared;
+    }
     // An S3M cell without an effect has command 0 and parameter 0.
     const int parameter = s3m_parameter_of(cell.command, cell.extra);
     if (parameter != 0) {
@@ -49,6 +60,20 @@ NOTE_INFO with_st3_memory(int ch, const NOTE_INFO &cell) {
 
 void reset_st3_memory() {
     shared_memory.fill(0);
+    note_offset.fill(0);
+}
+
+void recall_st3_note_offset(int ch, const NOTE_INFO &cell) {
+    CHANNEL_INFO &c = ci[ch];
+    if (cell.note <= 0 || c.kick != -1) return; // no note, or one that slides
+    if (cell.command == fx::SAMPLE_OFFSET) {
+        note_offset[ch] = c.sample_offset;
+    } else if (cell.sample_no > 0) {
+        note_offset[ch] = 0;
+    } else if (note_offset[ch] != 0) {
+        c.sample_offset = note_offset[ch];
+        c.sample_offset_on = -1;
+    }
 }
 
 void limit_st3_period(int ch) {
@@ -64,4 +89,29 @@ void limit_st3_period(int ch) {
     if (c.kick == -1 && c.period < rules.st3_lowest_period && rules.st3_notes_past_top_stop)
         c.volume = c.temp_volume = 0;
     c.temp_period = std::clamp(c.temp_period, rules.st3_lowest_period, rules.st3_highest_period);
+}
+
+bool starts_row_repeat() {
+    return rules.st3_delay_repeats_first_tick && mi.tick > 0 && mi.tick % mi.tempo == 0;
+}
+
+void parse_st3_volume_slide(int ch, int p) {
+    CHANNEL_INFO &c = ci[ch];
+    constexpr int ALL = 0x0F;
+    const int x = (p >> 4) & ALL, y = p & ALL;
+    if (p == 0) {
+        // D00 with nothing in memory repeats the last slide.
+    } else if (y == ALL && x != 0) { // DxF, DFF too: fine up
+        c.s3m_fine_volume_slide = x;
+        c.s3m_volume_slide = 0;
+    } else if (x == ALL && y != 0) { // DFy: fine down
+        c.s3m_fine_volume_slide = -y;
+        c.s3m_volume_slide = 0;
+    } else {
+        // Down by y whenever y is set; D0F and DF0 act on the first tick as well.
+        c.s3m_volume_slide = y != 0 ? -y : x;
+        const bool first_tick_too = y == ALL || x == ALL || rules.st3_fast_volume_slides;
+        c.s3m_fine_volume_slide = first_tick_too ? c.s3m_volume_slide : 0;
+    }
+    c.s3m_volume_slide_on = -1;
 }

@@ -130,7 +130,8 @@ void global_pass() {
             break;
         case fx::EXTENDED:
             if (fx::extended_sub(cell.extra) == fx::PATTERN_LOOP) do_pattern_loop(c, cell.extra);
-            if (fx::extended_sub(cell.extra) == fx::PATTERN_DELAY)
+            if (fx::extended_sub(cell.extra) == fx::PATTERN_DELAY &&
+                (!rules.st3_first_pattern_delay || (mi.pattern_delay == 0 && cell.extra % 16 != 0)))
                 mi.pattern_delay = mi.tempo * (cell.extra % 16);
             break;
         default:
@@ -368,6 +369,7 @@ void read_cell(int ch, const NOTE_INFO &raw, bool delayed) {
     if (rules.ft2_tremor && sets_volume(cell)) end_ft2_tremor_silence(ch);
     if (cell.volume > 15) parse_volume_command(ch, cell.volume, cell.note);
     set_up_effect(ch, rules.st3_shared_memory ? with_st3_memory(ch, cell) : cell, smp);
+    if (rules.st3_note_recalls_offset) recall_st3_note_offset(ch, cell);
     if (rules.retrigger_on_first_tick && c.retrig != 0 && cell.note == 0) c.kick = -1;
     c.temp_pan = c.pan;
     c.temp_volume = c.volume;
@@ -534,7 +536,7 @@ void mod_interrupt(void) {
     if (mi.tick == 0) {
         global_pass();
         channel_pass();
-    } else {
+    } else if (!starts_row_repeat()) {
         later_tick_effects();
     }
     every_tick_effects();

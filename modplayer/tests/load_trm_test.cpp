@@ -72,7 +72,7 @@ constexpr bool numbered_in_order() {
 }
 static_assert(numbered_in_order());
 static_assert(fx::extended(fx::NOTE_CUT, 2) == 0xC2 && fx::extended(fx::S3M_OLD_STEREO, 0) == 0x100 &&
-              fx::extended(fx::XM_FINE_PORTA_UP, 0) == 0x110 && fx::LAST_EXTENDED == 0x14F);
+              fx::extended(fx::XM_FINE_PORTA_UP, 0) == 0x110 && fx::LAST_EXTENDED == 0x150);
 
 using Bytes = std::vector<std::uint8_t>;
 

@@ -1,5 +1,6 @@
 // Scream Tracker 3's own rules under the tracker rule book, against the classic rules, through the
-// recording backend: the shared effect memory, the period range, mono songs and the mixing level.
+// recording backend: the shared effect memory, volume slides, pattern delays, note offsets, the period
+// range, mono songs and the mixing level.
 #include "engine_fixture.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr int S3M_D = 4, S3M_E = 5, S3M_F = 6, S3M_H = 8;
+constexpr int S3M_D = 4, S3M_E = 5, S3M_F = 6, S3M_H = 8, S3M_O = 15, S3M_S = 19;
 constexpr int SAMPLE_VOLUME = 32;
 constexpr int SPEED = 4;
 
@@ -40,21 +41,23 @@ class St3Rules : public Engine {
 TEST_F(St3Rules, AZeroParameterRepeatsTheLastParameterOfAnyEffectOnTheChannel) {
     struct Case {
         const char *what;
-        Effect first;
-        int classic_volume, tracker_volume; // after row 1, a D00
+        Effect first, second;
+        int classic_volume, tracker_volume; // after row 1
     };
     const Case cases[] = {
         // E08 leaves 08: D00 slides down by 8 on each later tick.
-        {"after a portamento", {S3M_E, 0x08}, 32, 32 - 3 * 8},
+        {"D00 after a portamento", {S3M_E, 0x08}, {S3M_D, 0}, 32, 32 - 3 * 8},
         // H02 is no reader of the memory but writes it.
-        {"after a vibrato", {S3M_H, 0x02}, 32, 32 - 3 * 2},
+        {"D00 after a vibrato", {S3M_H, 0x02}, {S3M_D, 0}, 32, 32 - 3 * 2},
         // D04 then D00 repeats the slide under both books.
-        {"after a slide", {S3M_D, 0x04}, 32 - 6 * 4, 32 - 6 * 4},
+        {"D00 after a slide", {S3M_D, 0x04}, {S3M_D, 0}, 32 - 6 * 4, 32 - 6 * 4},
+        // S00 becomes SC2: the note is cut on the row's third tick.
+        {"S00 after a vibrato", {S3M_H, 0xC2}, {S3M_S, 0}, 32, 0},
     };
     for (const Case &c : cases) {
         for (const int book : {TRMOD_RULES_CLASSIC, TRMOD_RULES_TRACKER}) {
             const RulesInForce in_force(book);
-            play(rows(c.first, {{S3M_D, 0}}));
+            play(rows(c.first, {c.second}));
             const int expected = book == TRMOD_RULES_TRACKER ? c.tracker_volume : c.classic_volume;
             EXPECT_EQ(after(2 * SPEED).first, expected) << c.what << ", book " << book;
         }
@@ -73,8 +76,9 @@ TEST_F(St3Rules, PeriodsKeepToTheTrackersRange) {
     };
     constexpr int AMIGA_LIMITS = 0x10;
     const Case cases[] = {
-        // F7F raises the pitch by 508 periods a tick: past the top the slide holds there.
-        {"a slide past the top", 0, {S3M_F, 0x7F}, 2 * SPEED, true, true, -1},
+        // F7F raises the pitch by 508 periods a tick: past the top of all pitches the note ends;
+        // within the Amiga limits the slide holds at the top.
+        {"a slide past the top", 0, {S3M_F, 0x7F}, 2 * SPEED, true, false, -1},
         {"a slide past the Amiga top", AMIGA_LIMITS, {S3M_F, 0x7F}, 2 * SPEED, true, true, -1},
         // E7F lowers it: the period stops at the bottom of the range.
         {"past the bottom", 0, {S3M_E, 0x7F}, 24 * SPEED, true, true, 32767},
@@ -104,6 +108,98 @@ TEST_F(St3Rules, PeriodsKeepToTheTrackersRange) {
                     EXPECT_NE(period, c.tracker_period) << c.what;
                 }
             }
+        }
+    }
+}
+
+TEST_F(St3Rules, VolumeSlidesReadTheirNibblesAsScreamTracker3Does) {
+    struct Case {
+        const char *what;
+        int flags, sample_volume;
+        Effect slide;
+        int classic_volume, tracker_volume; // after row 0: its first tick and three later ones
+    };
+    constexpr int FAST_VOLUME_SLIDES = 0x40;
+    const Case cases[] = {
+        // D0F and DF0 slide by 15 on the first tick as well.
+        {"D0F", 0, 64, {S3M_D, 0x0F}, 64 - 3 * 15, 64 - 4 * 15},
+        {"DF0", 0, 0, {S3M_D, 0xF0}, 3 * 15, 4 * 15},
+        // DFF is a fine slide up, once.
+        {"DFF", 0, 32, {S3M_D, 0xFF}, 32 - 15, 32 + 15},
+        // Both nibbles set: down by the low one.
+        {"D82", 0, 32, {S3M_D, 0x82}, 32, 32 - 3 * 2},
+        // Fast volume slides slide on the first tick too.
+        {"D04, fast slides", FAST_VOLUME_SLIDES, 32, {S3M_D, 0x04}, 32 - 3 * 4, 32 - 4 * 4},
+        {"DF4, fast slides", FAST_VOLUME_SLIDES, 32, {S3M_D, 0xF4}, 32 - 4, 32 - 4},
+    };
+    for (const Case &c : cases) {
+        for (const int book : {TRMOD_RULES_CLASSIC, TRMOD_RULES_TRACKER}) {
+            const RulesInForce in_force(book);
+            S3mSpec spec = rows(c.slide, {});
+            spec.flags = c.flags;
+            spec.samples[0].volume = c.sample_volume;
+            play(spec, 0, 4, false);
+            const int expected = book == TRMOD_RULES_TRACKER ? c.tracker_volume : c.classic_volume;
+            EXPECT_EQ(after(SPEED).first, expected) << c.what << ", book " << book;
+        }
+    }
+}
+
+TEST_F(St3Rules, APatternDelayRepeatsTheRowFromAFirstTickOfItsOwn) {
+    struct Case {
+        const char *what;
+        int delay_1, delay_2; // SEx of channels 1 and 2
+        int classic_plays, tracker_plays;
+    };
+    const Case cases[] = {
+        // The classic rules take the last SEx of the row, Scream Tracker 3 the first with x > 0.
+        {"SE2 then SE3", 2, 3, 4, 3},
+        {"SE2 then SE0", 2, 0, 1, 3},
+        {"SE0 then SE1", 0, 1, 2, 2},
+    };
+    constexpr int SE = 0xE0;
+    for (const Case &c : cases) {
+        for (const int book : {TRMOD_RULES_CLASSIC, TRMOD_RULES_TRACKER}) {
+            const RulesInForce in_force(book);
+            // Channel 0 slides its volume down by 1 on the row's first tick (DF1).
+            S3mSpec spec = rows({S3M_D, 0xF1}, {{}});
+            put(spec, 0, 1, {-1, 0, -1, S3M_S, SE | c.delay_1});
+            put(spec, 0, 2, {-1, 0, -1, S3M_S, SE | c.delay_2});
+            play(spec);
+            const bool tracker = book == TRMOD_RULES_TRACKER;
+            const int plays = tracker ? c.tracker_plays : c.classic_plays;
+            const std::vector<int> rows_seen = positions(plays * SPEED);
+            EXPECT_EQ(rows_seen.back(), 0) << c.what << ", book " << book;
+            EXPECT_EQ(ci[0].volume, SAMPLE_VOLUME - (tracker ? plays : 1)) << c.what << ", book " << book;
+            EXPECT_EQ(positions(1).back(), 1) << c.what << ", book " << book;
+        }
+    }
+}
+
+TEST_F(St3Rules, ANoteWithoutInstrumentStartsWhereTheLastNoteStarted) {
+    struct Case {
+        const char *what;
+        S3mCellSpec second;               // row 1, after a C-4 with instrument 1 and O02 on row 0
+        int classic_start, tracker_start; // where the voice starts on row 1
+    };
+    const int note = s3m_note(4, 0);
+    const Case cases[] = {
+        {"a note alone", {note, 0}, 0, 0x200},
+        {"a note with its instrument", {note, 1}, 0, 0},
+        {"a note with O01", {note, 0, -1, S3M_O, 0x01}, 0x100, 0x100},
+    };
+    for (const Case &c : cases) {
+        for (const int book : {TRMOD_RULES_CLASSIC, TRMOD_RULES_TRACKER}) {
+            const RulesInForce in_force(book);
+            S3mSpec spec = rows({S3M_O, 0x02}, {});
+            spec.samples[0].data.assign(0x400, 0x80);
+            spec.samples[0].loop_end = 0x400;
+            put(spec, 1, 0, c.second);
+            play(spec, 0, 4, false);
+            run(SPEED);
+            const std::vector<int> starts = series(1, "set_position 0");
+            const int expected = book == TRMOD_RULES_TRACKER ? c.tracker_start : c.classic_start;
+            EXPECT_EQ(starts[0], expected == 0 ? -1 : expected) << c.what << ", book " << book;
         }
     }
 }
