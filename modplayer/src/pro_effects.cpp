@@ -84,8 +84,8 @@ int table_period(int i, int c2spd) {
 }
 
 // ProTracker reads an arpeggio past its B-3 on into memory: the word after the table is a zero, that
-// holds the voice still (a period of about 1 Hz here), and the words after it are the next table's
-// notes from C-1 on.
+// holds the voice still (a period of about 1 Hz here), and the words after it play as the notes of
+// the channel's finetune from C-1 on.
 constexpr int STANDSTILL_PERIOD = 1 << 23;
 
 // The period x semitones above the first table entry at or below `period`; `period` itself for a pitch

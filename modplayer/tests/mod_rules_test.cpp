@@ -161,13 +161,16 @@ TEST_F(ModRules, ArpeggioFollowsTheNoteTableOfTheFinetune) {
     // 0-12 on B-3 (452), ProTracker's highest note: a semitone past it the voice stands still, two
     // semitones past it play C-1 (3424). The classic rules read on into the octave above (404, 381).
     const ModSpec top = rows({{1, 113, 0x0, 0x12}});
+    // The same at finetune +3: B-3 of that finetune (444), then its own C-1 (3352).
+    const ModSpec top_tuned = rows({{1, 113, 0x0, 0x12}}, 64, 3);
     const int standstill = PAL_CLOCK / (1 << 23);
     check({{"x = 0", zero, CLASSIC, hz_of(CLASSIC, {1712, 1616, 1140, 1712, 1616, 1140})},
            {"x = 0", zero, TRACKER, hz_of(TRACKER, {1712, 1712, 1140, 1712, 1712, 1140})},
            {"finetune +1", tuned, CLASSIC, hz_of(CLASSIC, {1701, 1356, 1076, 1701, 1356, 1076})},
            {"finetune +1", tuned, TRACKER, hz_of(TRACKER, {1700, 1428, 1136, 1700, 1428, 1136})},
            {"past B-3", top, CLASSIC, hz_of(CLASSIC, {452, 404, 381})},
-           {"past B-3", top, TRACKER, {PAL_CLOCK / 452, standstill, PAL_CLOCK / 3424}}},
+           {"past B-3", top, TRACKER, {PAL_CLOCK / 452, standstill, PAL_CLOCK / 3424}},
+           {"past B-3 at +3", top_tuned, TRACKER, {PAL_CLOCK / 444, standstill, PAL_CLOCK / 3352}}},
           "set_frequency 0");
 }
 
