@@ -31,6 +31,8 @@ extern const int vib_table[32];          // one half-wave of a sine, 0..255
 
 /* Pitch, volume and cells (pitch_volume). */
 int note2period(int note, int c2spd);
+// The period of a MOD or S3M cell's note for a channel of C-2 rate c2spd, by the rules in force.
+int old_note_period(int note, int c2spd);
 int period2pitch(int period);
 // Final voice volume 0..255 of a channel: note, global, fade, master volume and volume envelope.
 int calc_volume(int ch);

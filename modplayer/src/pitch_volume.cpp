@@ -2,6 +2,7 @@
 // note trigger of ordinary (MOD and S3M) modules.
 #include "engine.h"
 
+#include "pro_periods.h"
 #include "pro_sample_swap.h"
 #include "rule_book.h"
 
@@ -87,6 +88,11 @@ int note2period(int note, int c2spd) {
     return static_cast<int>(std::max(1LL, ORDINARY_PERIOD_CLOCK / x));
 }
 
+int old_note_period(int note, int c2spd) {
+    const int whole = rules.pro_finetune_periods ? pro_note_period(pro_note_of(note), c2spd) : 0;
+    return whole > 0 ? whole : note2period(note, c2spd);
+}
+
 int period2pitch(int period) {
     if (period <= 0) return 0;
     if ((mi.flag & (TRMOD_FLAG_XM | TRMOD_FLAG_LINEAR)) == (TRMOD_FLAG_XM | TRMOD_FLAG_LINEAR)) {
@@ -154,7 +160,7 @@ void parse_old_note(int ch, int note, int smp) {
     };
     if (note > 0) {
         if (smp >= 0) take_sample();
-        c.period = note2period(note, c.c2spd);
+        c.period = old_note_period(note, c.c2spd);
         c.kick = -1;
     } else if (smp >= 0 && rules.pro_sample_swap) {
         swap_sample_later(ch, smp);

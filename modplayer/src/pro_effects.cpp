@@ -3,6 +3,7 @@
 
 #include "effect_codes.h"
 #include "load_mod.h"
+#include "pro_periods.h"
 #include "rule_book.h"
 
 #include <algorithm>
@@ -72,42 +73,32 @@ int arpeggio_period(int period, int x) {
 constexpr int HIGHEST_SLIDE_PERIOD = 4 * 113;
 constexpr int LOWEST_SLIDE_PERIOD = 4 * 856;
 
-// The Amiga periods of the notes of five octaves up from C-0 at finetune 0, highest period first:
-// ProTracker's three octaves (856 to 113) and the octaves on either side that other MOD trackers write.
-constexpr int NOTE_TABLE_SIZE = 60;
-constexpr int note_table[NOTE_TABLE_SIZE] = {
-    1712, 1616, 1524, 1440, 1356, 1280, 1208, 1140, 1076, 1016, 960, 907, 856, 808, 762,
-    720,  678,  640,  604,  570,  538,  508,  480,  453,  428,  404, 381, 360, 339, 320,
-    302,  285,  269,  254,  240,  226,  214,  202,  190,  180,  170, 160, 151, 143, 135,
-    127,  120,  113,  107,  101,  95,   90,   85,   80,   75,   71,  67,  63,  60,  56};
 // The loader's note of an Amiga period: the rate at which a sample of 8363 Hz at C-2 plays it.
 constexpr long NOTE_CLOCK = 3579546;
 
-// The player's period of note table entry i for a sample of C-2 rate c2spd, as a note read from a
-// cell gets it: a note of the pattern lands on its entry exactly.
+// The player's period of note i (0 = C-0) for a sample of C-2 rate c2spd: ProTracker's whole period
+// under pro_finetune_periods, otherwise as a note read from a cell gets it.
 int table_period(int i, int c2spd) {
-    return note2period(static_cast<int>(NOTE_CLOCK / note_table[i]), c2spd);
+    const int whole = rules.pro_finetune_periods ? pro_note_period(i, c2spd) : 0;
+    return whole > 0 ? whole : note2period(static_cast<int>(NOTE_CLOCK / pro_amiga_period(i, 0)), c2spd);
 }
 
-// ProTracker's own table: its entries, and the place of its C-1 in note_table.
-constexpr int PRO_TABLE_FIRST = 12;
-constexpr int PRO_TABLE_SIZE = 36;
 // ProTracker reads an arpeggio past its B-3 on into memory: the word after the table is a zero, that
-// holds the voice still (a period of about 1 Hz here), and the words after it are the next table's
-// notes from C-1 on.
+// holds the voice still (a period of about 1 Hz here), and the words after it play as the notes of
+// the channel's finetune from C-1 on.
 constexpr int STANDSTILL_PERIOD = 1 << 23;
 
 // The period x semitones above the first table entry at or below `period`; `period` itself for a pitch
 // above the table's highest note. From a note of ProTracker's table, an arpeggio past B-3 wraps as
 // ProTracker's does; from the other octaves it stops at the table's highest note.
 int table_arpeggio_period(int period, int c2spd, int x) {
-    for (int i = 0; i < NOTE_TABLE_SIZE; ++i) {
+    for (int i = 0; i < PRO_NOTE_COUNT; ++i) {
         if (table_period(i, c2spd) > period) continue;
         const bool in_pro_table = i >= PRO_TABLE_FIRST && i < PRO_TABLE_FIRST + PRO_TABLE_SIZE;
         const int past = i + x - (PRO_TABLE_FIRST + PRO_TABLE_SIZE);
         if (in_pro_table && past == 0) return STANDSTILL_PERIOD;
         if (in_pro_table && past > 0) return table_period(PRO_TABLE_FIRST + past - 1, c2spd);
-        return table_period(std::min(i + x, NOTE_TABLE_SIZE - 1), c2spd);
+        return table_period(std::min(i + x, PRO_NOTE_COUNT - 1), c2spd);
     }
     return period;
 }
@@ -168,7 +159,11 @@ void parse_slide2period(int ch, int speed, int note) {
     CHANNEL_INFO &c = ci[ch];
     if (c.period == 0) return;
     if (speed > 0) c.slide2period_spd = 4 * speed;
-    if (note > 0) c.slide2period = note2period(note - 1, c.c2spd);
+    if (note > 0 && rules.pro_finetune_periods) {
+        c.slide2period = old_note_period(note, c.c2spd);
+    } else if (note > 0) {
+        c.slide2period = note2period(note - 1, c.c2spd);
+    }
     // A positive step lowers the period (the pitch rises towards a higher target).
     c.slide2period_spd = std::abs(c.slide2period_spd);
     if (c.slide2period > c.period) c.slide2period_spd = -c.slide2period_spd;
@@ -292,7 +287,7 @@ void repeat_extended_command(int ch, int p) {
 void set_pro_finetune(int ch, int note, int p) {
     CHANNEL_INFO &c = ci[ch];
     c.c2spd = mod_finetune[low_nibble(p)];
-    if (note > 0) c.period = note2period(note, c.c2spd);
+    if (note > 0) c.period = old_note_period(note, c.c2spd);
 }
 
 void do_position_jump(int p) {

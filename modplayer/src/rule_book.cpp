@@ -85,4 +85,5 @@ void choose_rules(const TRMOD *j) {
     rules.delayed_note_sets_volume = mod;
     rules.retrigger_on_first_tick = mod;
     rules.whole_period_vibrato = mod;
+    rules.pro_finetune_periods = mod;
 }

@@ -111,6 +111,10 @@ struct RuleBook {
     // Vibrato moves the period in whole Amiga periods (the depth's fraction dropped), as ProTracker
     // writes it to the sound chip; the classic rules move it in quarters.
     bool whole_period_vibrato = false;
+    // A note, a tone-portamento target and an arpeggio's notes play at ProTracker's whole Amiga period
+    // for the channel's finetune (pro_periods.h), so that a note's octaves are exact; the classic rules
+    // work the period out of the finetune's C-2 rate.
+    bool pro_finetune_periods = false;
 };
 
 // The rules of the song playing; play_mod chooses them (choose_rules) with the ticks held.

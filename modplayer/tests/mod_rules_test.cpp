@@ -154,19 +154,50 @@ TEST_F(ModRules, PitchSlidesKeepNoMemoryAndStopAtTheAmigaLimits) {
 TEST_F(ModRules, ArpeggioFollowsTheNoteTableOfTheFinetune) {
     // 0-07 on C-2: the classic rules move a semitone up (1616) for the x of 0.
     const ModSpec zero = rows({{1, C2, 0x0, 0x07}});
-    // 0-37 on C-2 at finetune +1 (8413 Hz): 1701, D#-2 1431 and G-2 1133 of that finetune; the
-    // classic rules look the finetune-0 table up and land a semitone high (1356, 1076).
+    // 0-37 on C-2 at finetune +1: ProTracker's periods of that finetune, 1700, D#-2 1428 and G-2 1136;
+    // the classic rules play C-2 at the finetune's rate (8413 Hz, 1701), look the finetune-0 table up
+    // and land a semitone high (1356, 1076).
     const ModSpec tuned = rows({{1, C2, 0x0, 0x37}}, 64, 1);
     // 0-12 on B-3 (452), ProTracker's highest note: a semitone past it the voice stands still, two
     // semitones past it play C-1 (3424). The classic rules read on into the octave above (404, 381).
     const ModSpec top = rows({{1, 113, 0x0, 0x12}});
+    // The same at finetune +3: B-3 of that finetune (444), then its own C-1 (3352).
+    const ModSpec top_tuned = rows({{1, 113, 0x0, 0x12}}, 64, 3);
     const int standstill = PAL_CLOCK / (1 << 23);
     check({{"x = 0", zero, CLASSIC, hz_of(CLASSIC, {1712, 1616, 1140, 1712, 1616, 1140})},
            {"x = 0", zero, TRACKER, hz_of(TRACKER, {1712, 1712, 1140, 1712, 1712, 1140})},
            {"finetune +1", tuned, CLASSIC, hz_of(CLASSIC, {1701, 1356, 1076, 1701, 1356, 1076})},
-           {"finetune +1", tuned, TRACKER, hz_of(TRACKER, {1701, 1431, 1133, 1701, 1431, 1133})},
+           {"finetune +1", tuned, TRACKER, hz_of(TRACKER, {1700, 1428, 1136, 1700, 1428, 1136})},
            {"past B-3", top, CLASSIC, hz_of(CLASSIC, {452, 404, 381})},
-           {"past B-3", top, TRACKER, {PAL_CLOCK / 452, standstill, PAL_CLOCK / 3424}}},
+           {"past B-3", top, TRACKER, {PAL_CLOCK / 452, standstill, PAL_CLOCK / 3424}},
+           {"past B-3 at +3", top_tuned, TRACKER, {PAL_CLOCK / 444, standstill, PAL_CLOCK / 3352}}},
+          "set_frequency 0");
+}
+
+TEST_F(ModRules, NotesPlayAtTheWholePeriodOfTheirFinetune) {
+    // The classic rules play a note at its finetune's C-2 rate, which leaves B-2 and B-3 at +4 apart
+    // by more than an octave (881, 440); ProTracker plays the whole periods of the finetune (220 and
+    // 110 Amiga), the equal-tempered scale from C-1 = 856 moved by eighths of a semitone and rounded.
+    struct Note {
+        const char *name;
+        int period, finetune, classic, tracker;
+    };
+    const Note notes[] = {
+        {"B-2 at +4", 226, 4, 881, 880},   {"B-3 at +4", 113, 4, 440, 440},
+        {"C-1 at +7", 856, 7, 3271, 3256}, {"C-2 at -1", 428, 15, 1729, 1724},
+        {"C-2 at -8", 428, 8, 1813, 1812}, // a semitone down: finetune 0's B-1
+    };
+    for (const Note &n : notes) {
+        const ModSpec song = rows({{1, n.period, 0, 0}}, 64, n.finetune);
+        check({{n.name, song, CLASSIC, hz_of(CLASSIC, {n.classic})},
+               {n.name, song, TRACKER, hz_of(TRACKER, {n.tracker})}},
+              "set_frequency 0");
+    }
+    // A tone portamento at finetune +4 from C-2 up to D-2, reached on the first slide: ProTracker's
+    // D-2 of the finetune (370 Amiga); the classic rules aim a little below the note's rate.
+    const ModSpec porta = rows({{1, C2, 0, 0}, {0, D2, 0x3, 0xFF}}, 64, 4);
+    check({{"3xx target", porta, CLASSIC, hz_of(CLASSIC, {1668, 1668, 1668, 1668, 1668, 1668, 1668, 1485})},
+           {"3xx target", porta, TRACKER, hz_of(TRACKER, {1664, 1664, 1664, 1664, 1664, 1664, 1664, 1480})}},
           "set_frequency 0");
 }
 
@@ -217,7 +248,7 @@ TEST_F(ModRules, OnlyANoteRestartsTheVibratoPhaseAndTheSlideTargetLasts) {
 }
 
 TEST_F(ModRules, SetFinetuneTunesTheNoteUntilTheNextSampleNumber) {
-    // E51 with C-2: finetune +1 (8413 Hz), 1701; the note again without a sample keeps it; with the
+    // E51 with C-2: finetune +1 (ProTracker's 1700); the note again without a sample keeps it; with the
     // sample number, finetune 0 again.
     const ModSpec song = rows({{1, C2, 0xE, 0x51}, {0, C2, 0, 0}, {1, C2, 0, 0}});
     for (int book : {CLASSIC, TRACKER}) {
@@ -226,7 +257,7 @@ TEST_F(ModRules, SetFinetuneTunesTheNoteUntilTheNextSampleNumber) {
         Ints first_ticks;
         for (int row = 0; row < 3; ++row) first_ticks.push_back(series(6, "set_frequency 0")[0]);
         const Ints expected =
-            book == TRACKER ? hz_of(book, {1701, 1701, 1712}) : hz_of(book, {1712, 1712, 1712});
+            book == TRACKER ? hz_of(book, {1700, 1700, 1712}) : hz_of(book, {1712, 1712, 1712});
         EXPECT_EQ(first_ticks, expected) << "book " << book;
     }
 }
