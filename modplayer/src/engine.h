@@ -56,6 +56,9 @@ void do_pattern_break(int p);
 // Speed up to 32, BPM above; true when it set the BPM, for the caller to re-time the ticks.
 bool do_pro_tempo_bpm(int p);
 void do_pattern_loop(int ch, int p);
+// The row the pattern after this one starts at when the song runs off this one's end
+// (rules.loop_start_sets_next_row: FastTracker 2's E60 sets it); 0 under the classic rules.
+extern int next_pattern_row;
 void do_vibrato(int ch);
 void do_tremolo(int ch);
 void do_arpeggio(int ch);

@@ -303,7 +303,7 @@ void do_position_jump(int p) {
         if (mi.trk >= of->no_trk - 1) return;
         mi.new_trk = p + 1;
     }
-    if (mi.new_pos == 0) mi.new_pos = 1;
+    if (mi.new_pos == 0 || rules.jump_clears_break_row) mi.new_pos = 1;
 }
 
 void do_pattern_break(int p) {
@@ -321,7 +321,7 @@ void do_pattern_break(int p) {
 
 bool do_pro_tempo_bpm(int p) {
     if (p == 0) return false;
-    if (p <= 32) {
+    if (p < (rules.bpm_from_20h ? 0x20 : 33)) {
         mi.tempo = p;
         return false;
     }
@@ -329,17 +329,21 @@ bool do_pro_tempo_bpm(int p) {
     return true;
 }
 
+int next_pattern_row = 0;
+
 void do_pattern_loop(int ch, int p) {
-    CHANNEL_INFO &c = ci[ch];
+    // Scream Tracker 3's one loop of the song is kept in channel 0's fields.
+    CHANNEL_INFO &c = ci[rules.st3_global_loop ? 0 : ch];
     const int x = low_nibble(p);
     if (x == 0) {
         c.loop_row = mi.pos;
+        if (rules.loop_start_sets_next_row) next_pattern_row = mi.pos;
         return;
     }
     c.loop_times = c.loop_times > 0 ? c.loop_times - 1 : x;
     if (c.loop_times > 0) {
         c.loop_on = -1;
-    } else {
+    } else if (!rules.loop_start_stays) {
         // A later E6x without an E60 loops from the row after this one.
         c.loop_row = mi.pos + 1;
     }

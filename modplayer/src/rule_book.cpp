@@ -26,6 +26,7 @@ void choose_st3_rules(const TRMOD *j) {
     rules.st3_highest_period = amiga ? AMIGA_HIGHEST_PERIOD : ST3_HIGHEST_PERIOD;
     rules.st3_notes_past_top_stop = !amiga;
     rules.st3_mono = extras && (extras->master_volume & S3M_STEREO) == 0;
+    rules.st3_global_loop = true;
 }
 
 // What set_mod_rules chose: read by play_mod, possibly on another thread than the one choosing.
@@ -53,6 +54,7 @@ void choose_rules(const TRMOD *j) {
     if (j->flag & TRMOD_FLAG_XM) {
         rules.ft2_arpeggio = true;
         rules.pattern_delay_repeats_row = true;
+        rules.loop_start_sets_next_row = true;
     }
     const bool mod = (j->flag & TRMOD_FLAG_MOD) != 0;
     rules.pattern_delay_repeats_row |= mod;
@@ -63,4 +65,10 @@ void choose_rules(const TRMOD *j) {
     rules.resets_on_note_only = mod;
     rules.amiga_pal_clock = mod && j->no_chn == 4;
     rules.set_finetune = mod;
+    rules.break_in_delay_skips_row = mod;
+    const bool pro_flow = mod || (j->flag & TRMOD_FLAG_XM) != 0;
+    rules.bpm_from_20h = pro_flow;
+    rules.jump_clears_break_row = pro_flow;
+    rules.loop_start_stays = pro_flow;
+    rules.break_beats_loop = pro_flow;
 }
