@@ -221,6 +221,7 @@ void parse_extended_command(int ch, int p) {
         break;
     case fx::RETRIGGER_NOTE:
         c.retrig = x;
+        if (x == 0 && rules.retrigger_on_first_tick) c.kick = -1;
         break;
     case fx::FINE_VOLUME_UP:
         c.volume += x;

@@ -55,6 +55,7 @@ void choose_rules(const TRMOD *j) {
         rules.ft2_arpeggio = true;
         rules.pattern_delay_repeats_row = true;
         rules.loop_start_sets_next_row = true;
+        rules.retrigger_on_first_tick = true;
     }
     const bool mod = (j->flag & TRMOD_FLAG_MOD) != 0;
     rules.pattern_delay_repeats_row |= mod;

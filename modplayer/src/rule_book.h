@@ -78,6 +78,9 @@ struct RuleBook {
     // Scream Tracker 3 keeps one loop start and one count for all channels, forgotten at every
     // pattern change, jumps and breaks included; classic loops belong to their channel.
     bool st3_global_loop = false;
+    // E90 starts the channel's sample again on the row's first tick, with or without a note
+    // (FastTracker 2); classic E90 does nothing.
+    bool retrigger_on_first_tick = false;
 };
 
 // The rules of the song playing; play_mod chooses them (choose_rules) with the ticks held.

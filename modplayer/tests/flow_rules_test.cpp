@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <variant>
 #include <vector>
@@ -156,6 +157,31 @@ TEST_F(FlowRules, SpeedCommandSetsTheBpmFrom20h) {
         tick();
         EXPECT_EQ(mi.tempo, c.tempo);
         EXPECT_EQ(mi.bpm, c.bpm);
+        remove_mod();
+    }
+}
+
+TEST_F(FlowRules, E90StartsTheSampleAgainOnTheRowsFirstTickInXm) {
+    // Speed 3: a note on row 0, E90 without a note on row 1.
+    XmSpec song;
+    song.tempo = 3;
+    song.instruments = {looping_instrument()};
+    song.patterns[0].cells = {{0, 0, {49, 1, 0, 0, 0}}, {1, 0, {0, 0, 0, EXTENDED, 0x90}}};
+    const struct {
+        int book;
+        Ints starts; // "start 0" calls of each tick
+    } cases[] = {
+        {CLASSIC, {1, 0, 0, 0, 0, 0}},
+        {TRACKER, {1, 0, 0, 1, 0, 0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.book == TRACKER ? "tracker" : "classic");
+        const RulesInForce rules_in_force(c.book);
+        play(song);
+        Ints starts;
+        for (const auto &calls : run(static_cast<int>(c.starts.size())))
+            starts.push_back(static_cast<int>(std::count(calls.begin(), calls.end(), "start 0")));
+        EXPECT_EQ(starts, c.starts);
         remove_mod();
     }
 }
