@@ -344,6 +344,8 @@ void do_pattern_loop(int ch, int p) {
     c.loop_times = c.loop_times > 0 ? c.loop_times - 1 : x;
     if (c.loop_times > 0) {
         c.loop_on = -1;
+        // A break earlier on the row then takes the song to the loop's start row.
+        if (rules.loop_jump_sets_break_row && mi.new_pos != 0) mi.new_pos = c.loop_row + 1;
     } else if (!rules.loop_start_stays) {
         // A later E6x without an E60 loops from the row after this one.
         c.loop_row = mi.pos + 1;

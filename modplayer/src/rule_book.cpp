@@ -56,6 +56,7 @@ void choose_rules(const TRMOD *j) {
         rules.pattern_delay_repeats_row = true;
         rules.loop_start_sets_next_row = true;
         rules.retrigger_on_first_tick = true;
+        rules.loop_jump_sets_break_row = true;
     }
     const bool mod = (j->flag & TRMOD_FLAG_MOD) != 0;
     rules.pattern_delay_repeats_row |= mod;

@@ -78,6 +78,9 @@ struct RuleBook {
     // Scream Tracker 3 keeps one loop start and one count for all channels, forgotten at every
     // pattern change, jumps and breaks included; classic loops belong to their channel.
     bool st3_global_loop = false;
+    // Where a loop jumps on a row with a break or jump, FastTracker 2 starts the next pattern at the
+    // row the later channel named: a loop after the break names its own start row.
+    bool loop_jump_sets_break_row = false;
     // E90 starts the channel's sample again on the row's first tick, with or without a note
     // (FastTracker 2); classic E90 does nothing.
     bool retrigger_on_first_tick = false;
