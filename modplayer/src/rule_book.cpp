@@ -57,6 +57,7 @@ void choose_rules(const TRMOD *j) {
         rules.loop_start_sets_next_row = true;
         rules.retrigger_on_first_tick = true;
         rules.loop_jump_sets_break_row = true;
+        rules.break_beats_loop = true;
     }
     const bool mod = (j->flag & TRMOD_FLAG_MOD) != 0;
     rules.pattern_delay_repeats_row |= mod;
@@ -72,5 +73,4 @@ void choose_rules(const TRMOD *j) {
     rules.bpm_from_20h = pro_flow;
     rules.jump_clears_break_row = pro_flow;
     rules.loop_start_stays = pro_flow;
-    rules.break_beats_loop = pro_flow;
 }

@@ -72,8 +72,8 @@ struct RuleBook {
     // E60 also sets the row the next pattern starts at when the song runs off the end of this one
     // (FastTracker 2); every pattern change forgets it.
     bool loop_start_sets_next_row = false;
-    // A break or jump on the row of a loop jump wins over the loop (ProTracker, FastTracker 2); under
-    // the classic rules the loop wins.
+    // A break or jump on the row of a loop jump wins over the loop (FastTracker 2); under the classic
+    // rules, as in the PC trackers' MODs, the loop wins.
     bool break_beats_loop = false;
     // Scream Tracker 3 keeps one loop start and one count for all channels, forgotten at every
     // pattern change, jumps and breaks included; classic loops belong to their channel.
