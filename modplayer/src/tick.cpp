@@ -44,6 +44,7 @@ bool serve_track_request() {
     enter_track(mi.skip_trk - 1);
     mi.tick = -1;
     mi.skip_pos = mi.skip_trk = mi.new_pos = mi.new_trk = 0;
+    next_pattern_row = 0;
     for (int c = 0; c < mi.max_chn; ++c) {
         ci[c].slide2period = 0;
         ci[c].loop_row = 0;
