@@ -55,9 +55,13 @@ void parse_slide2period(int ch, int speed, int note);
 void parse_extended_command(int ch, int p);
 void do_position_jump(int p);
 void do_pattern_break(int p);
-// Speed up to 32, BPM above; true when it set the BPM, for the caller to re-time the ticks.
+// Speed up to 32 (to 31 under rules.bpm_from_20h), BPM above; true when it set the BPM, for the caller
+// to re-time the ticks.
 bool do_pro_tempo_bpm(int p);
 void do_pattern_loop(int ch, int p);
+// The row the pattern after this one starts at when the song runs off this one's end
+// (rules.loop_start_sets_next_row: FastTracker 2's E60 sets it); 0 under the classic rules.
+extern int next_pattern_row;
 void do_vibrato(int ch);
 void do_tremolo(int ch);
 void do_arpeggio(int ch);

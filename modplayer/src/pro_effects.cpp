@@ -217,6 +217,7 @@ void parse_extended_command(int ch, int p) {
         break;
     case fx::RETRIGGER_NOTE:
         c.retrig = x;
+        if (x == 0 && rules.e90_restarts_sample) c.kick = -1;
         break;
     case fx::FINE_VOLUME_UP:
         c.volume += x;
@@ -299,7 +300,7 @@ void do_position_jump(int p) {
         if (mi.trk >= of->no_trk - 1) return;
         mi.new_trk = p + 1;
     }
-    if (mi.new_pos == 0) mi.new_pos = 1;
+    if (mi.new_pos == 0 || rules.jump_clears_break_row) mi.new_pos = 1;
 }
 
 void do_pattern_break(int p) {
@@ -317,7 +318,7 @@ void do_pattern_break(int p) {
 
 bool do_pro_tempo_bpm(int p) {
     if (p == 0) return false;
-    if (p <= 32) {
+    if (p < (rules.bpm_from_20h ? 0x20 : 33)) {
         mi.tempo = p;
         return false;
     }
@@ -325,17 +326,23 @@ bool do_pro_tempo_bpm(int p) {
     return true;
 }
 
+int next_pattern_row = 0;
+
 void do_pattern_loop(int ch, int p) {
-    CHANNEL_INFO &c = ci[ch];
+    // Scream Tracker 3's one loop of the song is kept in channel 0's fields.
+    CHANNEL_INFO &c = ci[rules.st3_global_loop ? 0 : ch];
     const int x = low_nibble(p);
     if (x == 0) {
         c.loop_row = mi.pos;
+        if (rules.loop_start_sets_next_row) next_pattern_row = mi.pos;
         return;
     }
     c.loop_times = c.loop_times > 0 ? c.loop_times - 1 : x;
     if (c.loop_times > 0) {
         c.loop_on = -1;
-    } else {
+        // A break earlier on the row then takes the song to the loop's start row.
+        if (rules.loop_jump_sets_break_row && mi.new_pos != 0) mi.new_pos = c.loop_row + 1;
+    } else if (!rules.loop_start_stays) {
         // A later E6x without an E60 loops from the row after this one.
         c.loop_row = mi.pos + 1;
     }

@@ -38,6 +38,7 @@ void choose_st3_rules(const TRMOD *j) {
     rules.st3_note_recalls_offset = true;
     rules.st3_fast_volume_slides =
         extras && ((extras->flags & S3M_FAST_VOLUME_SLIDES) != 0 || extras->tracker == SCREAM_TRACKER_300);
+    rules.st3_global_loop = true;
 }
 
 // What set_mod_rules chose: read by play_mod, possibly on another thread than the one choosing.
@@ -71,6 +72,10 @@ void choose_rules(const TRMOD *j) {
         rules.ft2_tremor = true;
         rules.ft2_missing_instruments = true;
         rules.xm_lost_instruments = xm_lost_instruments_of(j);
+        rules.loop_start_sets_next_row = true;
+        rules.e90_restarts_sample = true;
+        rules.loop_jump_sets_break_row = true;
+        rules.break_beats_loop = true;
     }
     const bool mod = (j->flag & TRMOD_FLAG_MOD) != 0;
     rules.pattern_delay_repeats_row |= mod;
@@ -86,4 +91,9 @@ void choose_rules(const TRMOD *j) {
     rules.retrigger_on_first_tick = mod;
     rules.whole_period_vibrato = mod;
     rules.pro_finetune_periods = mod;
+    rules.break_in_delay_skips_row = mod;
+    const bool pro_flow = mod || (j->flag & TRMOD_FLAG_XM) != 0;
+    rules.bpm_from_20h = pro_flow;
+    rules.jump_clears_break_row = pro_flow;
+    rules.loop_start_stays = pro_flow;
 }

@@ -115,6 +115,35 @@ struct RuleBook {
     // for the channel's finetune (pro_periods.h), so that a note's octaves are exact; the classic rules
     // work the period out of the finetune's C-2 rate.
     bool pro_finetune_periods = false;
+
+    // Pattern flow (loops, jumps, breaks and the speed command):
+    // Fxx from 20h sets the BPM (ProTracker, FastTracker 2); the classic rules read F20 as speed 32.
+    bool bpm_from_20h = false;
+    // Bxx starts its pattern at the first row, forgetting the row of a Dxx in an earlier channel of
+    // the row (ProTracker, FastTracker 2); classic jumps keep that row.
+    bool jump_clears_break_row = false;
+    // A break on a row that EEx delays also skips the first row of the pattern it breaks to
+    // (ProTracker).
+    bool break_in_delay_skips_row = false;
+    // A pattern loop's start row stays where E60 set it when the loop ends and when the pattern
+    // changes (ProTracker, FastTracker 2); the classic rules move it past the finished loop and
+    // forget it with the pattern.
+    bool loop_start_stays = false;
+    // E60 also sets the row the next pattern starts at when the song runs off the end of this one
+    // (FastTracker 2); every pattern change forgets it.
+    bool loop_start_sets_next_row = false;
+    // A break or jump on the row of a loop jump wins over the loop (FastTracker 2); under the classic
+    // rules, as in the PC trackers' MODs, the loop wins.
+    bool break_beats_loop = false;
+    // Scream Tracker 3 keeps one loop start and one count for all channels, forgotten at every
+    // pattern change, jumps and breaks included; classic loops belong to their channel.
+    bool st3_global_loop = false;
+    // Where a loop jumps on a row with a break or jump, FastTracker 2 starts the next pattern at the
+    // row the later channel named: a loop after the break names its own start row.
+    bool loop_jump_sets_break_row = false;
+    // E90 starts the channel's sample again on the row's first tick, with or without a note
+    // (FastTracker 2); classic E90 does nothing.
+    bool e90_restarts_sample = false;
 };
 
 // The rules of the song playing; play_mod chooses them (choose_rules) with the ticks held.

@@ -78,6 +78,7 @@ void reset_song_state(TRMOD *j, int loop) {
     mi.new_pos = 0;
     mi.new_trk = 0;
     mi.pattern_delay = 0;
+    next_pattern_row = 0;
     set_play_flag(mi.pause, 0);
     mi.forbid = 0;
     set_play_flag(mi.is_playing, -1);

@@ -47,6 +47,7 @@ bool serve_track_request() {
     enter_track(mi.skip_trk - 1);
     mi.tick = -1;
     mi.skip_pos = mi.skip_trk = mi.new_pos = mi.new_trk = 0;
+    next_pattern_row = 0;
     for (int c = 0; c < mi.max_chn; ++c) {
         ci[c].slide2period = 0;
         ci[c].loop_row = 0;
@@ -61,28 +62,54 @@ bool serve_track_request() {
     return true;
 }
 
+void forget_loops() {
+    for (int c = 0; c < mi.max_chn; ++c) {
+        ci[c].loop_row = 0;
+        ci[c].loop_times = 0;
+    }
+}
+
+// A break or jump (not a loop) takes the song to new_pos and new_trk.
+void leave_row_by_break(bool delayed) {
+    next_pattern_row = 0;
+    if (rules.st3_global_loop) forget_loops();
+    // ProTracker reads the row after a delayed break's target as well.
+    if (delayed && rules.break_in_delay_skips_row && mi.pos + 1 < rows_of(mi.pat)) ++mi.pos;
+}
+
+// The first row of the pattern the song runs into off the end of the last one.
+int first_row_of_next_pattern() {
+    const int row = next_pattern_row;
+    next_pattern_row = 0;
+    return row < rows_of(mi.pat) ? row : 0;
+}
+
 void change_row() {
+    // Past the row's own ticks only when a pattern delay held it.
+    const bool delayed = mi.tick > mi.tempo;
     mi.tick = 0;
+    const bool broken = mi.new_pos != 0;
+    bool looped = false;
     // A later channel's pattern loop overrides an earlier one's.
-    for (int c = 0; c < playable_channels(); ++c) {
+    for (int c = 0; c < playable_channels() && !(broken && rules.break_beats_loop); ++c) {
         if (ci[c].loop_on != 0 && ci[c].loop_times > 0) {
             mi.new_pos = ci[c].loop_row + 1;
             mi.new_trk = mi.trk + 1;
+            looped = true;
         }
     }
     if (mi.new_pos != 0) {
         mi.pos = mi.new_pos - 1;
         enter_track(mi.new_trk - 1);
         mi.new_pos = mi.new_trk = 0;
+        if (!looped) leave_row_by_break(delayed);
         return;
     }
     if (++mi.pos < rows_of(mi.pat)) return;
     mi.pos = 0;
     enter_track(mi.trk + 1);
-    for (int c = 0; c < mi.max_chn; ++c) {
-        ci[c].loop_row = 0;
-        ci[c].loop_times = 0;
-    }
+    if (rules.loop_start_sets_next_row) mi.pos = first_row_of_next_pattern();
+    if (!rules.loop_start_stays) forget_loops();
 }
 
 // Returns true when the song has ended (or restarted) and this tick is over.
