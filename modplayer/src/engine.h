@@ -119,6 +119,11 @@ void parse_global_volume_slide(int ch, int p);
 void do_global_volume_slide(int ch);
 void do_xm_x(int ch, int p);
 void do_ft2_arpeggio(int ch);
+// A cell with a tone portamento in both its volume column and its effect column (3xx keeps its
+// parameter out of the memory then); under rules.ft2_double_tone_porta it slides twice a tick.
+bool is_ft2_double_tone_porta(const NOTE_INFO &cell);
+// E5x beside a note under rules.ft2_set_finetune: the channel's finetune, and its note's period at it.
+void set_ft2_finetune(int ch, int p);
 }
 
 #endif

@@ -52,6 +52,8 @@ void choose_rules(const TRMOD *j) {
     if (j->flag & TRMOD_FLAG_S3M) choose_st3_rules(j);
     if (j->flag & TRMOD_FLAG_XM) {
         rules.ft2_arpeggio = true;
+        rules.ft2_double_tone_porta = true;
+        rules.ft2_set_finetune = true;
         rules.pattern_delay_repeats_row = true;
     }
     const bool mod = (j->flag & TRMOD_FLAG_MOD) != 0;

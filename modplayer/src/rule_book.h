@@ -8,9 +8,16 @@
 
 struct RuleBook {
     bool tracker = false; // the tracker rules are in force for this song's format
-    // FastTracker 2 takes an arpeggio's notes from the note at or below the sliding pitch with the
-    // sample's own finetune, and walks the three notes by the ticks left in the row, not those gone.
+    // FastTracker 2 takes an arpeggio's notes from the note nearest the sliding pitch with the
+    // sample's own finetune, plays none above C-8, and walks the three notes by the ticks left in the
+    // row, not those gone.
     bool ft2_arpeggio = false;
+    // FastTracker 2 runs a volume-column tone portamento (Mx) and a 3xx or 5xy of the same cell both,
+    // each tick, at the volume column's speed: the note slides at twice that speed.
+    bool ft2_double_tone_porta = false;
+    // E5x with a note in the cell plays that note at finetune x * 16 - 128 (FastTracker 2); without a
+    // note it does nothing.
+    bool ft2_set_finetune = false;
     // A pattern delay plays the row again, its slides and envelopes going on, without taking its notes
     // anew (ProTracker, FastTracker 2); otherwise the song stands still for the delay.
     bool pattern_delay_repeats_row = false;

@@ -303,9 +303,14 @@ void channel_pass() {
         if (rules.set_finetune && cell.command == fx::EXTENDED &&
             fx::extended_sub(cell.extra) == fx::FINETUNE)
             set_pro_finetune(ch, cell.note, cell.extra);
+        if (rules.ft2_set_finetune && cell.note > 0 && cell.command == fx::EXTENDED &&
+            fx::extended_sub(cell.extra) == fx::FINETUNE)
+            set_ft2_finetune(ch, cell.extra);
         if (cell.note < 0) parse_note_command(ch, cell.note);
         if (cell.volume > 15) parse_volume_command(ch, cell.volume, cell.note);
-        set_up_effect(ch, rules.st3_shared_memory ? with_st3_memory(ch, cell) : cell, smp);
+        NOTE_INFO effect = rules.st3_shared_memory ? with_st3_memory(ch, cell) : cell;
+        if (rules.ft2_double_tone_porta && is_ft2_double_tone_porta(cell)) effect.extra = 0;
+        set_up_effect(ch, effect, smp);
         c.temp_pan = c.pan;
         c.temp_volume = c.volume;
         c.temp_period = c.period;
@@ -341,6 +346,9 @@ void later_tick_effects() {
         if (c.retrig != 0 && mi.tick % c.retrig == 0) c.kick = -1;
         if (c.cut_sample != 0 && c.cut_sample == mi.tick) c.volume = c.temp_volume = 0;
         if (c.slide2period_on == -1) do_slide2period(ch);
+        if (c.slide2period_on == -1 && rules.ft2_double_tone_porta &&
+            is_ft2_double_tone_porta(*get_note(of, mi.pat, mi.pos, ch)))
+            do_slide2period(ch);
         if (c.delay_sample != 0) do_delay_sample(ch);
         if (c.tremor_on == -1) do_tremor(ch);
         if (c.xm_volume_slide_on == -1) do_xm_volume_slide(ch);

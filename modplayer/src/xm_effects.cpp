@@ -1,6 +1,8 @@
 // XM effects (player4): XM note handling, the envelope engine and the XM effects.
 #include "engine.h"
 
+#include "effect_codes.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -12,6 +14,13 @@ constexpr int MAX_POINTS = 12;
 constexpr int XM_LOWEST_PERIOD = 40;
 // The highest note the period formulas know: an arpeggio above it stays on it.
 constexpr int HIGHEST_ARPEGGIO_NOTE = 118;
+// C-8: FastTracker 2's arpeggio plays no higher.
+constexpr int FT2_ARPEGGIO_TOP_NOTE = 96;
+// XM finetune is kept as finetune + 128 in c2spd.
+constexpr int FINETUNE_ZERO_C2SPD = 128;
+
+// Volume column Fx: tone portamento at speed 16x.
+constexpr int VOLUME_COLUMN_TONE_PORTA = 0xF0;
 
 constexpr int ENV_ON = 1;
 constexpr int ENV_SUSTAIN = 2;
@@ -227,10 +236,31 @@ void do_ft2_arpeggio(int ch) {
         c.temp_period = c.period;
         return;
     }
+    // The base is the note nearest the sliding pitch: the lowest one whose pitch lies at most half a
+    // semitone below it.
+    const auto midway_above = [&](int n) {
+        return (note2period(n, c.c2spd) + note2period(n + 1, c.c2spd)) / 2;
+    };
     int base = 0;
-    while (base < HIGHEST_ARPEGGIO_NOTE && note2period(base + 1, c.c2spd) >= c.period) ++base;
-    const int x = step == 1 ? c.arpeggio >> 4 : c.arpeggio & 0x0F;
-    c.temp_period = note2period(std::min(base + x, HIGHEST_ARPEGGIO_NOTE), c.c2spd);
+    while (base < HIGHEST_ARPEGGIO_NOTE && midway_above(base) > c.period) ++base;
+    const int note = base + (step == 1 ? c.arpeggio >> 4 : c.arpeggio & 0x0F);
+    const int period = note2period(std::min(note, HIGHEST_ARPEGGIO_NOTE), c.c2spd);
+    // Past its highest note FastTracker 2 holds the arpeggio at that note's pitch without finetune.
+    c.temp_period = note < FT2_ARPEGGIO_TOP_NOTE
+                        ? period
+                        : std::max(period, note2period(FT2_ARPEGGIO_TOP_NOTE, FINETUNE_ZERO_C2SPD));
+}
+
+bool is_ft2_double_tone_porta(const NOTE_INFO &cell) {
+    const bool volume_column = cell.volume >= VOLUME_COLUMN_TONE_PORTA;
+    return volume_column && (cell.command == fx::TONE_PORTA || cell.command == fx::XM_TONE_PORTA_SLIDE);
+}
+
+void set_ft2_finetune(int ch, int p) {
+    CHANNEL_INFO &c = ci[ch];
+    // x * 16 - 128, kept as finetune + 128.
+    c.c2spd = (p & 0x0F) * 16;
+    if (c.period > 0) c.period = note2period(c.note + c.transpose, c.c2spd);
 }
 
 void lock_trmod_player4(void) {}

@@ -178,7 +178,7 @@ TEST(LoadXm, CellDecoding) {
         {{0x83, 0x31, 5}, {0, 0, 0, 0, 0}}, // instrument above the count (4)
         {{0x98, 0x0E, 0x13},
          {0, 0, 0, fx::EXTENDED, fx::extended(fx::XM_FINE_PORTA_UP, 3)}}, // E13: XM fine portamento up
-        {{0x98, 0x0E, 0x53}, {0, 0, 0, 0, 0}},                            // E53: finetune, dropped
+        {{0x98, 0x0E, 0x53}, {0, 0, 0, fx::EXTENDED, 0x53}},              // E53: finetune
         {{0x80}, {0, 0, 0, 0, 0}},                                        // empty
     };
     for (const Case &c : cases) {
