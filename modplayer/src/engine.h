@@ -124,6 +124,8 @@ void do_ft2_arpeggio(int ch);
 bool is_ft2_double_tone_porta(const NOTE_INFO &cell);
 // E5x beside a note under rules.ft2_set_finetune: the channel's finetune, and its note's period at it.
 void set_ft2_finetune(int ch, int p);
+// A tone portamento under glissando (rules.ft2_glissando): this tick plays the nearest note.
+void do_ft2_glissando(int ch);
 }
 
 #endif

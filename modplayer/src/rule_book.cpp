@@ -54,6 +54,8 @@ void choose_rules(const TRMOD *j) {
         rules.ft2_arpeggio = true;
         rules.ft2_double_tone_porta = true;
         rules.ft2_set_finetune = true;
+        rules.ft2_glissando = true;
+        rules.ft2_square_for_random = true;
         rules.pattern_delay_repeats_row = true;
     }
     const bool mod = (j->flag & TRMOD_FLAG_MOD) != 0;

@@ -18,6 +18,11 @@ struct RuleBook {
     // E5x with a note in the cell plays that note at finetune x * 16 - 128 (FastTracker 2); without a
     // note it does nothing.
     bool ft2_set_finetune = false;
+    // Under E31 (glissando) FastTracker 2 plays a tone portamento in semitones: each tick of a row
+    // with the slide sounds the note nearest the sliding pitch.
+    bool ft2_glissando = false;
+    // FastTracker 2 has no random waveform: vibrato and tremolo waveform 3 play the square.
+    bool ft2_square_for_random = false;
     // A pattern delay plays the row again, its slides and envelopes going on, without taking its notes
     // anew (ProTracker, FastTracker 2); otherwise the song stands still for the delay.
     bool pattern_delay_repeats_row = false;

@@ -57,6 +57,17 @@ void jump_to(ENVELOPE_INFO &env, int start, int end) {
     env.next = start == end ? start : start + 1;
 }
 
+// The note nearest the channel's pitch at its finetune (FastTracker 2 rounds a sliding pitch so):
+// the lowest one whose pitch lies at most half a semitone below it.
+int nearest_note(const CHANNEL_INFO &c) {
+    const auto midway_above = [&](int n) {
+        return (note2period(n, c.c2spd) + note2period(n + 1, c.c2spd)) / 2;
+    };
+    int n = 0;
+    while (n < HIGHEST_ARPEGGIO_NOTE && midway_above(n) > c.period) ++n;
+    return n;
+}
+
 } // namespace
 
 void parse_new_note(int ch, int note, int smp) {
@@ -236,13 +247,7 @@ void do_ft2_arpeggio(int ch) {
         c.temp_period = c.period;
         return;
     }
-    // The base is the note nearest the sliding pitch: the lowest one whose pitch lies at most half a
-    // semitone below it.
-    const auto midway_above = [&](int n) {
-        return (note2period(n, c.c2spd) + note2period(n + 1, c.c2spd)) / 2;
-    };
-    int base = 0;
-    while (base < HIGHEST_ARPEGGIO_NOTE && midway_above(base) > c.period) ++base;
+    const int base = nearest_note(c);
     const int note = base + (step == 1 ? c.arpeggio >> 4 : c.arpeggio & 0x0F);
     const int period = note2period(std::min(note, HIGHEST_ARPEGGIO_NOTE), c.c2spd);
     // Past its highest note FastTracker 2 holds the arpeggio at that note's pitch without finetune.
@@ -261,6 +266,11 @@ void set_ft2_finetune(int ch, int p) {
     // x * 16 - 128, kept as finetune + 128.
     c.c2spd = (p & 0x0F) * 16;
     if (c.period > 0) c.period = note2period(c.note + c.transpose, c.c2spd);
+}
+
+void do_ft2_glissando(int ch) {
+    CHANNEL_INFO &c = ci[ch];
+    if (c.period > 0) c.temp_period = note2period(nearest_note(c), c.c2spd);
 }
 
 void lock_trmod_player4(void) {}
