@@ -10,7 +10,9 @@
 
 namespace {
 
-constexpr int ARPEGGIO = 0x0, EXTENDED = 0xE;
+constexpr int ARPEGGIO = 0x0, TONE_PORTA = 0x3, VIBRATO = 0x4, TONE_PORTA_SLIDE = 0x5, EXTENDED = 0xE;
+// Volume column Mx: tone portamento at speed 16x.
+constexpr int VOLUME_TONE_PORTA = 0xF0;
 // The volume column's slide up by 1 on each later tick.
 constexpr int VOLUME_SLIDE_UP_1 = 0x71;
 
@@ -29,7 +31,46 @@ XmSpec one_instrument_song(int tempo) {
 // Note 49 (C-4) at finetune 0 has period 4608; finetune 64 lowers the period by 32.
 constexpr int C4 = 4608, C4_FINETUNE_64 = 4576;
 
-using XmRules = Engine;
+// Cells by row, on channel 0 of a song of one looping instrument.
+struct Row {
+    int row;
+    XmCellSpec cell;
+};
+
+struct PitchCase {
+    const char *name;
+    int book, tempo;
+    std::vector<Row> rows;
+    std::vector<int> periods; // of each tick
+    int finetune = 0, relative_note = 0;
+};
+
+class XmRules : public Engine {
+  protected:
+    // The linear periods the voice plays over `ticks` ticks of the song made of `rows` under `book`.
+    std::vector<int> played_periods(int book, int tempo, const std::vector<Row> &rows, int ticks,
+                                    int finetune = 0, int relative_note = 0) {
+        const RulesInForce in_force(book);
+        XmSpec spec = one_instrument_song(tempo);
+        spec.instruments[0].samples[0].finetune = finetune;
+        spec.instruments[0].samples[0].relative_note = relative_note;
+        for (const Row &r : rows) put(spec, r.row, 0, r.cell);
+        play(spec);
+        std::vector<int> periods;
+        for (int hz : series(ticks, "set_frequency 0")) {
+            int period = 0;
+            while (period < 768 * 12 && linear_hz(period) != hz) ++period;
+            periods.push_back(period);
+        }
+        return periods;
+    }
+
+    void expect_periods(const PitchCase &c) {
+        const auto played = played_periods(c.book, c.tempo, c.rows, static_cast<int>(c.periods.size()),
+                                           c.finetune, c.relative_note);
+        EXPECT_EQ(played, c.periods) << c.name;
+    }
+};
 
 TEST_F(XmRules, ArpeggioStepsAndFinetune) {
     struct Case {
@@ -74,6 +115,88 @@ TEST_F(XmRules, ArpeggioStepsAndFinetune) {
         for (int period : c.periods) want.push_back(linear_hz(period));
         EXPECT_EQ(series(static_cast<int>(want.size()), "set_frequency 0"), want) << c.name;
     }
+}
+
+// E1x slides the period up by 4x; the arpeggio on the row after, at speed 2, plays x on tick 1.
+TEST_F(XmRules, Ft2ArpeggioBuildsOnTheNearestNoteAndStopsAtC8) {
+    const PitchCase cases[] = {
+        {"60 periods up: C#4 is nearer, G#4 plays",
+         TRMOD_RULES_TRACKER,
+         2,
+         {{0, {49, 1, 0, EXTENDED, 0x1F}}, {1, {0, 0, 0, ARPEGGIO, 0x70}}},
+         {C4 - 60, C4 - 60, C4 - 60, C4 - 64 * 8}},
+        {"half-way: the lower note, G-4 plays",
+         TRMOD_RULES_TRACKER,
+         2,
+         {{0, {49, 1, 0, EXTENDED, 0x18}}, {1, {0, 0, 0, ARPEGGIO, 0x70}}},
+         {C4 - 32, C4 - 32, C4 - 32, C4 - 64 * 7}},
+        // F-7 up 12 is note 101 (period 1184 with finetune 64), 3 more would be 104: C-8 at finetune 0 plays.
+        {"past C-8", TRMOD_RULES_TRACKER, 2, {{0, {90, 1, 0, ARPEGGIO, 0x30}}}, {1184, 1536}, 64, 12},
+    };
+    for (const PitchCase &c : cases) expect_periods(c);
+}
+
+// Row 1 slides from C-4 to C-5 (768 periods down), Mx moving 64x periods a step.
+TEST_F(XmRules, VolumeColumnAndEffectTonePortamentoSlideTwice) {
+    const XmCellSpec start{49, 1, 0, 0, 0};
+    const PitchCase cases[] = {
+        {"classic: 3A4 overrides M1",
+         TRMOD_RULES_CLASSIC,
+         3,
+         {{0, start}, {1, {61, 0, VOLUME_TONE_PORTA + 1, TONE_PORTA, 0xA4}}},
+         {C4, C4, C4, C4, C4 - 656, C4 - 768}},
+        {"tracker: M1 twice, 3A4 ignored and not remembered",
+         TRMOD_RULES_TRACKER,
+         3,
+         {{0, start}, {1, {61, 0, VOLUME_TONE_PORTA + 1, TONE_PORTA, 0xA4}}, {2, {0, 0, 0, TONE_PORTA, 0}}},
+         {C4, C4, C4, C4, C4 - 128, C4 - 256, C4 - 256, C4 - 320, C4 - 384}},
+        {"tracker: M2 beside 500",
+         TRMOD_RULES_TRACKER,
+         3,
+         {{0, start}, {1, {61, 0, VOLUME_TONE_PORTA + 2, TONE_PORTA_SLIDE, 0}}},
+         {C4, C4, C4, C4, C4 - 256, C4 - 512}},
+    };
+    for (const PitchCase &c : cases) expect_periods(c);
+}
+
+// E5C is finetune 64 (32 periods up), E50 finetune -128.
+TEST_F(XmRules, SetFinetuneBesideANote) {
+    const std::vector<Row> rows = {{0, {49, 1, 0, EXTENDED, 0x5C}}, {1, {0, 0, 0, EXTENDED, 0x50}}};
+    const PitchCase cases[] = {
+        {"classic: ignored", TRMOD_RULES_CLASSIC, 1, rows, {C4, C4}},
+        {"tracker: the note's finetune; alone it does nothing",
+         TRMOD_RULES_TRACKER,
+         1,
+         rows,
+         {C4 - 32, C4 - 32}},
+    };
+    for (const PitchCase &c : cases) expect_periods(c);
+}
+
+// E31 on row 0, then 308 (32 periods a tick) from C-4 towards C-5.
+TEST_F(XmRules, GlissandoPlaysTheNearestNote) {
+    const std::vector<Row> rows = {{0, {49, 1, 0, EXTENDED, 0x31}}, {1, {61, 0, 0, TONE_PORTA, 0x08}}};
+    const PitchCase cases[] = {
+        {"classic: the slide itself",
+         TRMOD_RULES_CLASSIC,
+         4,
+         rows,
+         {C4, C4, C4, C4, C4, C4 - 32, C4 - 64, C4 - 96}},
+        {"tracker: semitones, half-way the lower",
+         TRMOD_RULES_TRACKER,
+         4,
+         rows,
+         {C4, C4, C4, C4, C4, C4, C4 - 64, C4 - 64}},
+    };
+    for (const PitchCase &c : cases) expect_periods(c);
+}
+
+// E43 then 448: waveform 3 at depth 8 from phase 0, speed 4 (16 a tick) staying in the first half.
+TEST_F(XmRules, VibratoWaveform3IsTheSquare) {
+    const std::vector<Row> rows = {{0, {49, 1, 0, EXTENDED, 0x43}}, {1, {0, 0, 0, VIBRATO, 0x48}}};
+    const int up = 255 * 8 >> 5;
+    expect_periods(
+        {"tracker", TRMOD_RULES_TRACKER, 4, rows, {C4, C4, C4, C4, C4 + up, C4 + up, C4 + up, C4 + up}});
 }
 
 TEST_F(XmRules, PatternDelayFreezesOrPlaysTheRowOn) {
