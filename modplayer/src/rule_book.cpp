@@ -56,6 +56,7 @@ void choose_rules(const TRMOD *j) {
         rules.ft2_set_finetune = true;
         rules.ft2_glissando = true;
         rules.ft2_square_for_random = true;
+        rules.ft2_offset_past_end_stops = true;
         rules.pattern_delay_repeats_row = true;
     }
     const bool mod = (j->flag & TRMOD_FLAG_MOD) != 0;

@@ -23,6 +23,9 @@ struct RuleBook {
     bool ft2_glissando = false;
     // FastTracker 2 has no random waveform: vibrato and tremolo waveform 3 play the square.
     bool ft2_square_for_random = false;
+    // FastTracker 2 stops a note whose sample offset (9xx) lies at or past the sample's end, loop or
+    // not; a tone portamento after it slides nothing audible.
+    bool ft2_offset_past_end_stops = false;
     // A pattern delay plays the row again, its slides and envelopes going on, without taking its notes
     // anew (ProTracker, FastTracker 2); otherwise the song stands still for the delay.
     bool pattern_delay_repeats_row = false;

@@ -371,6 +371,11 @@ void every_tick_effects() {
     }
 }
 
+bool offset_past_end(const CHANNEL_INFO &c) {
+    return c.sample >= 0 && c.sample < of->no_sample &&
+           c.sample_offset >= static_cast<int>(of->s[c.sample].len);
+}
+
 void update_voice(int ch) {
     CHANNEL_INFO &c = ci[ch];
     const int voice = voice_table[ch];
@@ -392,7 +397,12 @@ void update_voice(int ch) {
         if (loop & 2) trmod_backend->set_playmode(voice, PLAYMODE_LOOP | PLAYMODE_BIDIR);
     }
     if (c.sample_offset_on == -1) {
-        trmod_backend->set_position(voice, c.sample_offset);
+        if (rules.ft2_offset_past_end_stops && offset_past_end(c)) {
+            c.kick = 0;
+            trmod_backend->stop(voice);
+        } else {
+            trmod_backend->set_position(voice, c.sample_offset);
+        }
         c.sample_offset_on = 0;
     }
     if (c.period > 0) {

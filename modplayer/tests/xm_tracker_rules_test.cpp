@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
 
-constexpr int ARPEGGIO = 0x0, TONE_PORTA = 0x3, VIBRATO = 0x4, TONE_PORTA_SLIDE = 0x5, EXTENDED = 0xE;
+constexpr int ARPEGGIO = 0x0, TONE_PORTA = 0x3, VIBRATO = 0x4, TONE_PORTA_SLIDE = 0x5, SAMPLE_OFFSET = 0x9,
+              EXTENDED = 0xE;
 // Volume column Mx: tone portamento at speed 16x.
 constexpr int VOLUME_TONE_PORTA = 0xF0;
 // The volume column's slide up by 1 on each later tick.
@@ -197,6 +200,39 @@ TEST_F(XmRules, VibratoWaveform3IsTheSquare) {
     const int up = 255 * 8 >> 5;
     expect_periods(
         {"tracker", TRMOD_RULES_TRACKER, 4, rows, {C4, C4, C4, C4, C4 + up, C4 + up, C4 + up, C4 + up}});
+}
+
+// A looping sample of 1024 frames; 9xx starts it at 256x.
+TEST_F(XmRules, SampleOffsetAtOrPastTheEndStopsTheNote) {
+    struct Case {
+        const char *name;
+        int book, param;
+        const char *position; // the call placing the voice; nullptr: none
+        bool sounds;
+    };
+    const Case cases[] = {
+        {"classic: at the end", TRMOD_RULES_CLASSIC, 0x04, "set_position 0 1024", true},
+        {"tracker: at the end", TRMOD_RULES_TRACKER, 0x04, nullptr, false},
+        {"tracker: inside", TRMOD_RULES_TRACKER, 0x03, "set_position 0 768", true},
+    };
+    for (const Case &c : cases) {
+        const RulesInForce book(c.book);
+        XmSpec spec = one_instrument_song(6);
+        XmSampleSpec &sample = spec.instruments[0].samples[0];
+        sample.data = delta8(std::vector<int>(1024, 40));
+        sample.loop_length = 1024;
+        put(spec, 0, 0, {49, 1, 0, SAMPLE_OFFSET, c.param});
+        play(spec);
+        const auto calls = tick();
+        const auto has = [&](const std::string &call) {
+            return std::count(calls.begin(), calls.end(), call) > 0;
+        };
+        EXPECT_EQ(has("start 0"), c.sounds) << c.name;
+        EXPECT_EQ(has("stop 0"), !c.sounds) << c.name;
+        if (c.position) {
+            EXPECT_TRUE(has(c.position)) << c.name;
+        }
+    }
 }
 
 TEST_F(XmRules, PatternDelayFreezesOrPlaysTheRowOn) {
