@@ -32,7 +32,7 @@ int oscillate(signed char &pos, int waveform, int speed, int depth, int shift) {
     case 2:
         v = 255;
         break; // square
-    default: // random
+    default:   // random
         v = rules.ft2_square_for_random ? 255 : std::rand() % 255;
         break;
     }

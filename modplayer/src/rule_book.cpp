@@ -57,6 +57,8 @@ void choose_rules(const TRMOD *j) {
         rules.ft2_glissando = true;
         rules.ft2_square_for_random = true;
         rules.ft2_offset_past_end_stops = true;
+        rules.ft2_lone_instrument = true;
+        rules.ft2_volume_column_pan = true;
         rules.pattern_delay_repeats_row = true;
     }
     const bool mod = (j->flag & TRMOD_FLAG_MOD) != 0;

@@ -2,6 +2,8 @@
 // volume and the S3M tempo effects.
 #include "engine.h"
 
+#include "rule_book.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -195,7 +197,7 @@ void parse_volume_command(int ch, int volume, int note) {
         parse_vibrato(ch, x, 5);
         break;
     case 12:
-        c.pan = 17 * x;
+        c.pan = (rules.ft2_volume_column_pan ? 16 : 17) * x;
         break;
     case 13: // pan slide left
         if (x != 0) c.vol_pan_left_mem = -x;

@@ -2,6 +2,7 @@
 #include "engine.h"
 
 #include "effect_codes.h"
+#include "rule_book.h"
 
 #include <algorithm>
 #include <cstring>
@@ -94,6 +95,13 @@ void parse_new_note(int ch, int note, int smp) {
             c.c2spd = s.c2spd;
             c.period = note2period(n + c.transpose, c.c2spd);
             c.kick = -1;
+        }
+    } else if (smp >= 0 && rules.ft2_lone_instrument) {
+        c.instrument = smp;
+        const int sample = get_trmod_sample_no(smp, c.note);
+        if (sample >= 0 && sample < of->no_sample) {
+            c.volume = of->si[sample].volume;
+            c.pan = of->si[sample].pan;
         }
     }
     if (c.instrument >= 0 && c.instrument < of->no_instrument) restart_envelopes(c);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -232,6 +233,48 @@ TEST_F(XmRules, SampleOffsetAtOrPastTheEndStopsTheNote) {
         if (c.position) {
             EXPECT_TRUE(has(c.position)) << c.name;
         }
+    }
+}
+
+// Row 0: C-4 of instrument 1 at volume 0; row 1: instrument 2 alone (volume 40, an octave up);
+// row 2: C-4 without an instrument. One row a tick.
+TEST_F(XmRules, InstrumentWithoutANote) {
+    struct Case {
+        int book;
+        std::vector<int> volumes; // note volume of each row
+        int row_2_period;
+    };
+    const Case cases[] = {
+        {TRMOD_RULES_CLASSIC, {0, 0, 0}, C4},
+        {TRMOD_RULES_TRACKER, {0, 40, 40}, C4 - 768},
+    };
+    for (const Case &c : cases) {
+        const RulesInForce book(c.book);
+        XmSpec spec = one_instrument_song(1);
+        spec.instruments.push_back(looping_instrument());
+        spec.instruments[1].samples[0].volume = 40;
+        spec.instruments[1].samples[0].relative_note = 12;
+        put(spec, 0, 0, {49, 1, 0x10, 0, 0});
+        put(spec, 1, 0, {0, 2, 0, 0, 0});
+        put(spec, 2, 0, {49, 0, 0, 0, 0});
+        play(spec);
+        const auto ticks = run(3);
+        const int gain = c.book == TRMOD_RULES_TRACKER ? rules.mix_gain : 256;
+        std::vector<int> want;
+        for (int v : c.volumes) want.push_back(voice_volume(v) * gain >> 8);
+        EXPECT_EQ(values(ticks, "set_volume 0"), want) << c.book;
+        EXPECT_EQ(values(ticks, "set_frequency 0").back(), linear_hz(c.row_2_period)) << c.book;
+    }
+}
+
+TEST_F(XmRules, VolumeColumnPanIsSixteenTimesX) {
+    for (const auto &[book, pan] :
+         {std::pair{TRMOD_RULES_CLASSIC, 255}, std::pair{TRMOD_RULES_TRACKER, 240}}) {
+        const RulesInForce in_force(book);
+        XmSpec spec = one_instrument_song(1);
+        put(spec, 0, 0, {49, 1, 0xCF, 0, 0});
+        play(spec);
+        EXPECT_EQ(series(1, "set_pan 0"), std::vector<int>{pan}) << book;
     }
 }
 
