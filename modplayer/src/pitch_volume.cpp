@@ -36,6 +36,14 @@ constexpr std::array<unsigned int, 768> make_lintab() {
     return t;
 }
 
+// FastTracker 2 finds the octave of a linear period in 16 bits without sign, shifting a table four
+// times as large: past 12 octaves down the shift wraps around, the pitch jumping about.
+int ft2_linear_pitch(int period) {
+    constexpr unsigned LOWEST_SHIFTED = 9216 + 767;
+    const unsigned shift = (14 - (LOWEST_SHIFTED - static_cast<unsigned>(period)) / 768) & 0x1F;
+    return static_cast<int>((lintab[period % 768] << 2) >> shift);
+}
+
 bool is_xm_style() {
     return (mi.flag & TRMOD_FLAG_XM) != 0;
 }
@@ -89,6 +97,7 @@ int note2period(int note, int c2spd) {
 int period2pitch(int period) {
     if (period <= 0) return 0;
     if ((mi.flag & (TRMOD_FLAG_XM | TRMOD_FLAG_LINEAR)) == (TRMOD_FLAG_XM | TRMOD_FLAG_LINEAR)) {
+        if (rules.ft2_linear_wraparound) return ft2_linear_pitch(period);
         const int octaves = period / 768;
         return octaves >= 32 ? 0 : static_cast<int>(lintab[period % 768] >> octaves);
     }

@@ -31,6 +31,9 @@ struct RuleBook {
     bool ft2_lone_instrument = false;
     // FastTracker 2's volume-column Cx sets the pan to 16x (0..240), not 17x.
     bool ft2_volume_column_pan = false;
+    // FastTracker 2 holds a channel's period within 1..31999 and finds the pitch of a linear period
+    // in 16 bits: more than 12 octaves down, the pitch wraps around instead of going on down.
+    bool ft2_linear_wraparound = false;
     // A pattern delay plays the row again, its slides and envelopes going on, without taking its notes
     // anew (ProTracker, FastTracker 2); otherwise the song stands still for the delay.
     bool pattern_delay_repeats_row = false;

@@ -371,6 +371,9 @@ void every_tick_effects() {
     }
 }
 
+// FastTracker 2 holds a channel's period below this.
+constexpr int FT2_HIGHEST_PERIOD = 31999;
+
 bool offset_past_end(const CHANNEL_INFO &c) {
     return c.sample >= 0 && c.sample < of->no_sample &&
            c.sample_offset >= static_cast<int>(of->s[c.sample].len);
@@ -381,6 +384,9 @@ void update_voice(int ch) {
     const int voice = voice_table[ch];
     if (rules.st3_period_limits) {
         limit_st3_period(ch);
+    } else if (rules.ft2_linear_wraparound) {
+        c.period = std::clamp(c.period, 1, FT2_HIGHEST_PERIOD);
+        c.temp_period = std::clamp(c.temp_period, 1, FT2_HIGHEST_PERIOD);
     } else {
         c.temp_period = std::max(c.temp_period, 4);
     }

@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr int ARPEGGIO = 0x0, TONE_PORTA = 0x3, VIBRATO = 0x4, TONE_PORTA_SLIDE = 0x5, SAMPLE_OFFSET = 0x9,
-              EXTENDED = 0xE;
+constexpr int ARPEGGIO = 0x0, PORTA_UP = 0x1, PORTA_DOWN = 0x2, TONE_PORTA = 0x3, VIBRATO = 0x4,
+              TONE_PORTA_SLIDE = 0x5, SAMPLE_OFFSET = 0x9, EXTENDED = 0xE;
 // Volume column Mx: tone portamento at speed 16x.
 constexpr int VOLUME_TONE_PORTA = 0xF0;
 // The volume column's slide up by 1 on each later tick.
@@ -276,6 +276,44 @@ TEST_F(XmRules, VolumeColumnPanIsSixteenTimesX) {
         play(spec);
         EXPECT_EQ(series(1, "set_pan 0"), std::vector<int>{pan}) << book;
     }
+}
+
+// C-0 (period 7680) sliding down by 2A0, 640 periods a tick, at speed 13.
+TEST_F(XmRules, LinearPitchWrapsAroundPastTwelveOctaves) {
+    struct Case {
+        int book;
+        int hz_9600, hz_10240, hz_15360; // ticks 3, 4 and 12
+    };
+    const Case cases[] = {
+        {TRMOD_RULES_CLASSIC, 92, 51, 0},
+        // Past 9983 the octave shift wraps: 25 at 10240, 0 (the table times 4) at 15360.
+        {TRMOD_RULES_TRACKER, 92, 0, 4 * 535232},
+    };
+    for (const Case &c : cases) {
+        const RulesInForce book(c.book);
+        XmSpec spec = one_instrument_song(13);
+        put(spec, 0, 0, {1, 1, 0, PORTA_DOWN, 0xA0});
+        play(spec);
+        const auto hz = series(13, "set_frequency 0");
+        EXPECT_EQ(hz[3], c.hz_9600) << c.book;
+        EXPECT_EQ(hz[4], c.hz_10240) << c.book;
+        EXPECT_EQ(hz[12], c.hz_15360) << c.book;
+    }
+}
+
+// C-0 slides down by 2FF for 30 ticks (30600 periods, to 38280), then back up by 1FF as far.
+TEST_F(XmRules, LinearPeriodHeldBelow32000) {
+    const auto slide_down_and_up = [&](int book) {
+        const RulesInForce in_force(book);
+        XmSpec spec = one_instrument_song(31);
+        put(spec, 0, 0, {1, 1, 0, PORTA_DOWN, 0xFF});
+        put(spec, 1, 0, {0, 0, 0, PORTA_UP, 0xFF});
+        play(spec);
+        return series(62, "set_frequency 0").back();
+    };
+    EXPECT_EQ(slide_down_and_up(TRMOD_RULES_CLASSIC), linear_hz(7680));
+    // Held at 31999 on the way down: back up at 31999 - 30600.
+    EXPECT_EQ(slide_down_and_up(TRMOD_RULES_TRACKER), linear_hz(1399));
 }
 
 TEST_F(XmRules, PatternDelayFreezesOrPlaysTheRowOn) {
