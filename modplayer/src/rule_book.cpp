@@ -60,6 +60,7 @@ void choose_rules(const TRMOD *j) {
         rules.ft2_lone_instrument = true;
         rules.ft2_volume_column_pan = true;
         rules.ft2_linear_wraparound = (j->flag & TRMOD_FLAG_LINEAR) != 0;
+        rules.ft2_amiga_table = true;
         rules.pattern_delay_repeats_row = true;
     }
     const bool mod = (j->flag & TRMOD_FLAG_MOD) != 0;

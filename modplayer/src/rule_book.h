@@ -34,6 +34,9 @@ struct RuleBook {
     // FastTracker 2 holds a channel's period within 1..31999 and finds the pitch of a linear period
     // in 16 bits: more than 12 octaves down, the pitch wraps around instead of going on down.
     bool ft2_linear_wraparound = false;
+    // FastTracker 2 finds an Amiga-table period between two finetune entries by sixteenths of the
+    // finetune; the classic rules weigh by fifteenths from the entry after, a little sharp.
+    bool ft2_amiga_table = false;
     // A pattern delay plays the row again, its slides and envelopes going on, without taking its notes
     // anew (ProTracker, FastTracker 2); otherwise the song stands still for the delay.
     bool pattern_delay_repeats_row = false;

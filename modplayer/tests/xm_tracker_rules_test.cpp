@@ -316,6 +316,30 @@ TEST_F(XmRules, LinearPeriodHeldBelow32000) {
     EXPECT_EQ(slide_down_and_up(TRMOD_RULES_TRACKER), linear_hz(1399));
 }
 
+// C-4 on the Amiga table (flags 0): entries 856, 850 and 844 (finetune 0, 16 and 32 of C) and 862
+// (finetune -16), times 32 and shifted down 4 octaves.
+TEST_F(XmRules, AmigaTablePeriodBetweenFinetunes) {
+    struct Case {
+        int book, finetune, period;
+    };
+    const Case cases[] = {
+        {TRMOD_RULES_CLASSIC, 0, (856 * 32 + 8 * (850 - 856) * 32 / 15) >> 4},
+        {TRMOD_RULES_TRACKER, 0, 856 * 2},
+        {TRMOD_RULES_TRACKER, -8, (856 + 862) / 2 * 2},
+        {TRMOD_RULES_TRACKER, 24, (850 + 844) / 2 * 2},
+    };
+    for (const Case &c : cases) {
+        const RulesInForce book(c.book);
+        XmSpec spec = one_instrument_song(1);
+        spec.flags = 0;
+        spec.instruments[0].samples[0].finetune = c.finetune;
+        put(spec, 0, 0, {49, 1, 0, 0, 0});
+        play(spec);
+        EXPECT_EQ(series(1, "set_frequency 0"), std::vector<int>{8363 * 1712 / c.period})
+            << c.book << " " << c.finetune;
+    }
+}
+
 TEST_F(XmRules, PatternDelayFreezesOrPlaysTheRowOn) {
     struct Case {
         int book;
