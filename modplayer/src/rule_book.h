@@ -26,8 +26,8 @@ struct RuleBook {
     // FastTracker 2 stops a note whose sample offset (9xx) lies at or past the sample's end, loop or
     // not; a tone portamento after it slides nothing audible.
     bool ft2_offset_past_end_stops = false;
-    // An instrument number without a note sets the channel's instrument for the notes after it, and
-    // the volume and pan of its sample for the channel's note (FastTracker 2).
+    // An instrument number without a note is kept for the notes after it, and sets the playing
+    // sample's volume and pan again (FastTracker 2).
     bool ft2_lone_instrument = false;
     // FastTracker 2's volume-column Cx sets the pan to 16x (0..240), not 17x.
     bool ft2_volume_column_pan = false;

@@ -79,6 +79,7 @@ void parse_new_note(int ch, int note, int smp) {
     clear_envelope(c.volenv, 64);
     clear_envelope(c.panenv, 32);
 
+    int next_instrument = -1;
     if (note >= 1) {
         const int n = note - 1;
         c.note = n;
@@ -97,14 +98,17 @@ void parse_new_note(int ch, int note, int smp) {
             c.kick = -1;
         }
     } else if (smp >= 0 && rules.ft2_lone_instrument) {
-        c.instrument = smp;
-        const int sample = get_trmod_sample_no(smp, c.note);
-        if (sample >= 0 && sample < of->no_sample) {
+        // The playing sample and its instrument's envelopes start again; the number waits for the
+        // next note.
+        const int sample = c.sample >= 0 ? c.sample : get_trmod_sample_no(smp, c.note);
+        if (sample < of->no_sample) {
             c.volume = of->si[sample].volume;
             c.pan = of->si[sample].pan;
         }
+        next_instrument = smp;
     }
     if (c.instrument >= 0 && c.instrument < of->no_instrument) restart_envelopes(c);
+    if (next_instrument >= 0) c.instrument = next_instrument;
 }
 
 void start_envelope(ENVELOPE_INFO *env, const int *y, const int *x, int flag, int points, int loop_start,
