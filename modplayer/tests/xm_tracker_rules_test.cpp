@@ -236,8 +236,9 @@ TEST_F(XmRules, SampleOffsetAtOrPastTheEndStopsTheNote) {
     }
 }
 
-// Row 0: C-4 of instrument 1 at volume 0; row 1: instrument 2 alone (volume 40, an octave up);
-// row 2: C-4 without an instrument. One row a tick.
+// Row 0: C-4 of instrument 1 (sample volume 50) at volume 0; row 1: instrument 2 alone (sample
+// volume 40, an octave up, a volume envelope holding at half); row 2: C-4 without an instrument.
+// One row a tick.
 TEST_F(XmRules, InstrumentWithoutANote) {
     struct Case {
         int book;
@@ -246,13 +247,17 @@ TEST_F(XmRules, InstrumentWithoutANote) {
     };
     const Case cases[] = {
         {TRMOD_RULES_CLASSIC, {0, 0, 0}, C4},
-        {TRMOD_RULES_TRACKER, {0, 40, 40}, C4 - 768},
+        // The playing sample's volume again, without instrument 2's envelope until its note.
+        {TRMOD_RULES_TRACKER, {0, 50, 25}, C4 - 768},
     };
     for (const Case &c : cases) {
         const RulesInForce book(c.book);
         XmSpec spec = one_instrument_song(1);
+        spec.instruments[0].samples[0].volume = 50;
         spec.instruments.push_back(looping_instrument());
         spec.instruments[1].samples[0].volume = 40;
+        spec.instruments[1].volume.points = {{0, 32}};
+        spec.instruments[1].volume.type = 1;
         spec.instruments[1].samples[0].relative_note = 12;
         put(spec, 0, 0, {49, 1, 0x10, 0, 0});
         put(spec, 1, 0, {0, 2, 0, 0, 0});
