@@ -134,6 +134,13 @@ void parse_global_volume_slide(int ch, int p);
 void do_global_volume_slide(int ch);
 void do_xm_x(int ch, int p);
 void do_ft2_arpeggio(int ch);
+// A cell with a tone portamento in both its volume column and its effect column (3xx keeps its
+// parameter out of the memory then); under rules.ft2_double_tone_porta it slides twice a tick.
+bool is_ft2_double_tone_porta(const NOTE_INFO &cell);
+// E5x beside a note under rules.ft2_set_finetune: the channel's finetune, and its note's period at it.
+void set_ft2_finetune(int ch, int p);
+// A tone portamento under glissando (rules.ft2_glissando): this tick plays the nearest note.
+void do_ft2_glissando(int ch);
 }
 
 // A cell's note and instrument number under FastTracker 2's rules (rules.ft2_instrument_events): the

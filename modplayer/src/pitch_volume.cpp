@@ -38,6 +38,28 @@ constexpr std::array<unsigned int, 768> make_lintab() {
     return t;
 }
 
+// FastTracker 2 finds the octave of a linear period in 16 bits without sign, shifting a table four
+// times as large: past 12 octaves down the shift wraps around, the pitch jumping about.
+int ft2_linear_pitch(int period) {
+    constexpr unsigned LOWEST_SHIFTED = 9216 + 767;
+    const unsigned shift = (14 - (LOWEST_SHIFTED - static_cast<unsigned>(period)) / 768) & 0x1F;
+    return static_cast<int>((lintab[period % 768] << 2) >> shift);
+}
+
+// FastTracker 2's Amiga period of a note: logtab holds eight finetunes a semitone from finetune -128
+// of C on; a finetune between two of them weighs the two in sixteenths, towards the lower pitch for a
+// negative finetune.
+int ft2_amiga_period(int note, int finetune) {
+    constexpr int FIRST_FINETUNE_ZERO = 8;
+    constexpr int LAST_ENTRY = 103;
+    const int step = finetune / 16;
+    const int at = (note % 12) * 8 + FIRST_FINETUNE_ZERO;
+    const int first = std::clamp(at + step, 0, LAST_ENTRY);
+    const int second = std::clamp(at + (finetune < 0 ? step - 1 : step + 1), 0, LAST_ENTRY);
+    const int weight = std::abs(finetune) & 15;
+    return (logtab[first] * (16 - weight) + logtab[second] * weight) / 16 >> (note / 12);
+}
+
 bool is_xm_style() {
     return (mi.flag & TRMOD_FLAG_XM) != 0;
 }
@@ -75,6 +97,7 @@ int note2period(int note, int c2spd) {
         return 7744 - 64 * n - c2spd / 2;
     }
     if (mi.flag & TRMOD_FLAG_AMIGA) {
+        if (rules.ft2_amiga_table) return ft2_amiga_period(std::clamp(note, 0, HIGHEST_XM_NOTE), c2spd - 128);
         const int n = std::clamp(note, 0, HIGHEST_XM_NOTE);
         const int f = std::clamp(c2spd / 16, 0, 15);
         const int i = (n % 12) * 8 + f;
@@ -96,6 +119,7 @@ int old_note_period(int note, int c2spd) {
 int period2pitch(int period) {
     if (period <= 0) return 0;
     if ((mi.flag & (TRMOD_FLAG_XM | TRMOD_FLAG_LINEAR)) == (TRMOD_FLAG_XM | TRMOD_FLAG_LINEAR)) {
+        if (rules.ft2_linear_wraparound) return ft2_linear_pitch(period);
         const int octaves = period / 768;
         return octaves >= 32 ? 0 : static_cast<int>(lintab[period % 768] >> octaves);
     }

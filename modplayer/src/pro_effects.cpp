@@ -34,8 +34,8 @@ int oscillate(signed char &pos, int waveform, int speed, int depth, int shift, i
     case 2:
         v = 255;
         break; // square
-    default:
-        v = std::rand() % 255;
+    default:   // random
+        v = rules.ft2_square_for_random ? 255 : std::rand() % 255;
         break;
     }
     const int delta = ((v * depth) >> (shift + coarse)) << coarse;

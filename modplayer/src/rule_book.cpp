@@ -65,6 +65,15 @@ void choose_rules(const TRMOD *j) {
     if (j->flag & TRMOD_FLAG_S3M) choose_st3_rules(j);
     if (j->flag & TRMOD_FLAG_XM) {
         rules.ft2_arpeggio = true;
+        rules.ft2_double_tone_porta = true;
+        rules.ft2_set_finetune = true;
+        rules.ft2_glissando = true;
+        rules.ft2_square_for_random = true;
+        rules.ft2_offset_past_end_stops = true;
+        rules.ft2_lone_instrument = true;
+        rules.ft2_volume_column_pan = true;
+        rules.ft2_linear_wraparound = (j->flag & TRMOD_FLAG_LINEAR) != 0;
+        rules.ft2_amiga_table = true;
         rules.pattern_delay_repeats_row = true;
         rules.ft2_instrument_events = true;
         rules.ft2_key_off_tick = true;

@@ -10,9 +10,35 @@ struct XmLostInstruments;
 
 struct RuleBook {
     bool tracker = false; // the tracker rules are in force for this song's format
-    // FastTracker 2 takes an arpeggio's notes from the note at or below the sliding pitch with the
-    // sample's own finetune, and walks the three notes by the ticks left in the row, not those gone.
+    // FastTracker 2 takes an arpeggio's notes from the note nearest the sliding pitch with the
+    // sample's own finetune, plays none above C-8, and walks the three notes by the ticks left in the
+    // row, not those gone.
     bool ft2_arpeggio = false;
+    // FastTracker 2 runs a volume-column tone portamento (Mx) and a 3xx or 5xy of the same cell both,
+    // each tick, at the volume column's speed: the note slides at twice that speed.
+    bool ft2_double_tone_porta = false;
+    // E5x with a note in the cell plays that note at finetune x * 16 - 128 (FastTracker 2); without a
+    // note it does nothing.
+    bool ft2_set_finetune = false;
+    // Under E31 (glissando) FastTracker 2 plays a tone portamento in semitones: each tick of a row
+    // with the slide sounds the note nearest the sliding pitch.
+    bool ft2_glissando = false;
+    // FastTracker 2 has no random waveform: vibrato and tremolo waveform 3 play the square.
+    bool ft2_square_for_random = false;
+    // FastTracker 2 stops a note whose sample offset (9xx) lies at or past the sample's end, loop or
+    // not; a tone portamento after it slides nothing audible.
+    bool ft2_offset_past_end_stops = false;
+    // An instrument number without a note is kept for the notes after it (FastTracker 2); classic
+    // notes without a number play the last instrument that came with a note.
+    bool ft2_lone_instrument = false;
+    // FastTracker 2's volume-column Cx sets the pan to 16x (0..240), not 17x.
+    bool ft2_volume_column_pan = false;
+    // FastTracker 2 holds a channel's period within 1..31999 and finds the pitch of a linear period
+    // in 16 bits: more than 12 octaves down, the pitch wraps around instead of going on down.
+    bool ft2_linear_wraparound = false;
+    // FastTracker 2 finds an Amiga-table period between two finetune entries by sixteenths of the
+    // finetune; the classic rules weigh by fifteenths from the entry after, a little sharp.
+    bool ft2_amiga_table = false;
     // A pattern delay plays the row again, its slides and envelopes going on, without taking its notes
     // anew (ProTracker, FastTracker 2); otherwise the song stands still for the delay.
     bool pattern_delay_repeats_row = false;

@@ -205,7 +205,7 @@ void parse_volume_command(int ch, int volume, int note) {
         parse_vibrato(ch, x, 5);
         break;
     case 12:
-        c.pan = 17 * x;
+        c.pan = (rules.ft2_volume_column_pan ? 16 : 17) * x;
         break;
     case 13: // pan slide left
         if (x != 0) c.vol_pan_left_mem = -x;

@@ -393,9 +393,14 @@ void read_cell(int ch, const NOTE_INFO &raw, bool delayed) {
             set_pro_finetune(ch, cell.note, cell.extra);
         if (cell.note < 0) parse_note_command(ch, cell.note);
     }
+    if (rules.ft2_set_finetune && cell.note > 0 && cell.command == fx::EXTENDED &&
+        fx::extended_sub(cell.extra) == fx::FINETUNE)
+        set_ft2_finetune(ch, cell.extra);
     if (rules.ft2_tremor && sets_volume(cell)) end_ft2_tremor_silence(ch);
     if (cell.volume > 15) parse_volume_command(ch, cell.volume, cell.note);
-    set_up_effect(ch, rules.st3_shared_memory ? with_st3_memory(ch, cell) : cell, smp);
+    NOTE_INFO effect = rules.st3_shared_memory ? with_st3_memory(ch, cell) : cell;
+    if (rules.ft2_double_tone_porta && is_ft2_double_tone_porta(cell)) effect.extra = 0;
+    set_up_effect(ch, effect, smp);
     if (rules.st3_note_recalls_offset) recall_st3_note_offset(ch, cell);
     if (rules.retrigger_on_first_tick && c.retrig != 0 && cell.note == 0) c.kick = -1;
     c.temp_pan = c.pan;
@@ -475,6 +480,9 @@ void later_tick_effects() {
         if (c.retrig != 0 && retriggers_now(ch)) c.kick = -1;
         if (c.cut_sample != 0 && c.cut_sample == mi.tick) c.volume = c.temp_volume = 0;
         if (c.slide2period_on == -1) do_slide2period(ch);
+        if (c.slide2period_on == -1 && rules.ft2_double_tone_porta &&
+            is_ft2_double_tone_porta(*get_note(of, mi.pat, mi.pos, ch)))
+            do_slide2period(ch);
         if (c.delay_sample != 0) do_delay_sample(ch);
         if (c.tremor_on == -1 && !rules.ft2_tremor) do_tremor(ch);
         if (c.xm_volume_slide_on == -1) do_xm_volume_slide(ch);
@@ -489,6 +497,7 @@ void every_tick_effects() {
     const bool oscillate = mi.tick != 0 || !rules.oscillators_skip_first_tick;
     for (int ch = 0; ch < playable_channels(); ++ch) {
         const CHANNEL_INFO &c = ci[ch];
+        if (rules.ft2_glissando && c.glissando != 0 && c.slide2period_on == -1) do_ft2_glissando(ch);
         if (c.vibrato_on == -1 && oscillate) do_vibrato(ch);
         if (c.tremolo_on == -1 && oscillate) do_tremolo(ch);
         if (c.s3m_volume_slide_on == -1) do_s3m_volume_slide(ch);
@@ -497,11 +506,22 @@ void every_tick_effects() {
     }
 }
 
+// FastTracker 2 holds a channel's period below this.
+constexpr int FT2_HIGHEST_PERIOD = 31999;
+
+bool offset_past_end(const CHANNEL_INFO &c) {
+    return c.sample >= 0 && c.sample < of->no_sample &&
+           c.sample_offset >= static_cast<int>(of->s[c.sample].len);
+}
+
 void update_voice(int ch) {
     CHANNEL_INFO &c = ci[ch];
     const int voice = voice_table[ch];
     if (rules.st3_period_limits) {
         limit_st3_period(ch);
+    } else if (rules.ft2_linear_wraparound) {
+        c.period = std::clamp(c.period, 1, FT2_HIGHEST_PERIOD);
+        c.temp_period = std::clamp(c.temp_period, 1, FT2_HIGHEST_PERIOD);
     } else {
         c.temp_period = std::max(c.temp_period, 4);
     }
@@ -519,7 +539,12 @@ void update_voice(int ch) {
         if (loop & 2) trmod_backend->set_playmode(voice, PLAYMODE_LOOP | PLAYMODE_BIDIR);
     }
     if (c.sample_offset_on == -1) {
-        trmod_backend->set_position(voice, c.sample_offset);
+        if (rules.ft2_offset_past_end_stops && offset_past_end(c)) {
+            c.kick = 0;
+            trmod_backend->stop(voice);
+        } else {
+            trmod_backend->set_position(voice, c.sample_offset);
+        }
         c.sample_offset_on = 0;
     }
     if (c.period > 0) {

@@ -60,7 +60,7 @@ constexpr std::array<int, 16> XM_EXTENDED = {
     fx::extended(fx::XM_FINE_PORTA_DOWN, 0),  // E2x
     KEEP,                                     // E3x glissando
     KEEP,                                     // E4x vibrato waveform
-    NO_EFFECT,                                // E5x finetune
+    KEEP,                                     // E5x finetune: the tracker rules play it
     KEEP,                                     // E6x pattern loop
     KEEP,                                     // E7x tremolo waveform
     NO_EFFECT,                                // E8x panning

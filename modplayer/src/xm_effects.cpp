@@ -1,6 +1,9 @@
 // XM effects (player4): XM note handling, the envelope engine and the XM effects.
 #include "engine.h"
 
+#include "effect_codes.h"
+#include "rule_book.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -12,6 +15,13 @@ constexpr int MAX_POINTS = 12;
 constexpr int XM_LOWEST_PERIOD = 40;
 // The highest note the period formulas know: an arpeggio above it stays on it.
 constexpr int HIGHEST_ARPEGGIO_NOTE = 118;
+// C-8: FastTracker 2's arpeggio plays no higher.
+constexpr int FT2_ARPEGGIO_TOP_NOTE = 96;
+// XM finetune is kept as finetune + 128 in c2spd.
+constexpr int FINETUNE_ZERO_C2SPD = 128;
+
+// Volume column Fx: tone portamento at speed 16x.
+constexpr int VOLUME_COLUMN_TONE_PORTA = 0xF0;
 
 constexpr int ENV_ON = 1;
 constexpr int ENV_SUSTAIN = 2;
@@ -46,6 +56,17 @@ void jump_to(ENVELOPE_INFO &env, int start, int end) {
     env.index = start;
     env.pos = env.x[start];
     env.next = start == end ? start : start + 1;
+}
+
+// The note nearest the channel's pitch at its finetune (FastTracker 2 rounds a sliding pitch so):
+// the lowest one whose pitch lies at most half a semitone below it.
+int nearest_note(const CHANNEL_INFO &c) {
+    const auto midway_above = [&](int n) {
+        return (note2period(n, c.c2spd) + note2period(n + 1, c.c2spd)) / 2;
+    };
+    int n = 0;
+    while (n < HIGHEST_ARPEGGIO_NOTE && midway_above(n) > c.period) ++n;
+    return n;
 }
 
 } // namespace
@@ -227,10 +248,30 @@ void do_ft2_arpeggio(int ch) {
         c.temp_period = c.period;
         return;
     }
-    int base = 0;
-    while (base < HIGHEST_ARPEGGIO_NOTE && note2period(base + 1, c.c2spd) >= c.period) ++base;
-    const int x = step == 1 ? c.arpeggio >> 4 : c.arpeggio & 0x0F;
-    c.temp_period = note2period(std::min(base + x, HIGHEST_ARPEGGIO_NOTE), c.c2spd);
+    const int base = nearest_note(c);
+    const int note = base + (step == 1 ? c.arpeggio >> 4 : c.arpeggio & 0x0F);
+    const int period = note2period(std::min(note, HIGHEST_ARPEGGIO_NOTE), c.c2spd);
+    // Past its highest note FastTracker 2 holds the arpeggio at that note's pitch without finetune.
+    c.temp_period = note < FT2_ARPEGGIO_TOP_NOTE
+                        ? period
+                        : std::max(period, note2period(FT2_ARPEGGIO_TOP_NOTE, FINETUNE_ZERO_C2SPD));
+}
+
+bool is_ft2_double_tone_porta(const NOTE_INFO &cell) {
+    const bool volume_column = cell.volume >= VOLUME_COLUMN_TONE_PORTA;
+    return volume_column && (cell.command == fx::TONE_PORTA || cell.command == fx::XM_TONE_PORTA_SLIDE);
+}
+
+void set_ft2_finetune(int ch, int p) {
+    CHANNEL_INFO &c = ci[ch];
+    // x * 16 - 128, kept as finetune + 128.
+    c.c2spd = (p & 0x0F) * 16;
+    if (c.period > 0) c.period = note2period(c.note + c.transpose, c.c2spd);
+}
+
+void do_ft2_glissando(int ch) {
+    CHANNEL_INFO &c = ci[ch];
+    if (c.period > 0) c.temp_period = note2period(nearest_note(c), c.c2spd);
 }
 
 void start_ft2_note(int ch, int note, int smp, bool tone_portamento, bool delayed) {
@@ -270,6 +311,7 @@ void start_ft2_note(int ch, int note, int smp, bool tone_portamento, bool delaye
         c.volume = of->si[c.sample].volume;
         c.pan = of->si[c.sample].pan;
     }
+    if (smp >= 0 && rules.ft2_lone_instrument) c.instrument = smp;
 }
 
 // The tremor's count: in the low bits the ticks left of the phase, TREMOR_ON in the on phase, and

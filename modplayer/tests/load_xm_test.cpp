@@ -178,7 +178,7 @@ TEST(LoadXm, CellDecoding) {
         {{0x83, 0x31, 5}, {0, 0, 0, 0, 0}}, // instrument above the count (4)
         {{0x98, 0x0E, 0x13},
          {0, 0, 0, fx::EXTENDED, fx::extended(fx::XM_FINE_PORTA_UP, 3)}}, // E13: XM fine portamento up
-        {{0x98, 0x0E, 0x53}, {0, 0, 0, 0, 0}},                            // E53: finetune, dropped
+        {{0x98, 0x0E, 0x53}, {0, 0, 0, fx::EXTENDED, 0x53}},              // E53: finetune
         {{0x80}, {0, 0, 0, 0, 0}},                                        // empty
     };
     for (const Case &c : cases) {
@@ -238,7 +238,7 @@ TEST(LoadXm, EffectConversionTable) {
         {0xE, 0x2F, fx::EXTENDED, fx::extended(fx::XM_FINE_PORTA_DOWN, 15)},
         {0xE, 0x31, fx::EXTENDED, fx::extended(fx::GLISSANDO, 1)},
         {0xE, 0x42, fx::EXTENDED, fx::extended(fx::VIBRATO_WAVEFORM, 2)},
-        {0xE, 0x55, 0, 0},
+        {0xE, 0x55, fx::EXTENDED, fx::extended(fx::FINETUNE, 5)},
         {0xE, 0x62, fx::EXTENDED, fx::extended(fx::PATTERN_LOOP, 2)},
         {0xE, 0x71, fx::EXTENDED, fx::extended(fx::TREMOLO_WAVEFORM, 1)},
         {0xE, 0x88, 0, 0},

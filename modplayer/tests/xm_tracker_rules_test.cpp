@@ -7,12 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-constexpr int ARPEGGIO = 0x0, EXTENDED = 0xE, KEY_OFF = 0x14, TREMOR = 0x1D;
+constexpr int ARPEGGIO = 0x0, PORTA_UP = 0x1, PORTA_DOWN = 0x2, TONE_PORTA = 0x3, VIBRATO = 0x4,
+              TONE_PORTA_SLIDE = 0x5, SAMPLE_OFFSET = 0x9, EXTENDED = 0xE, KEY_OFF = 0x14, TREMOR = 0x1D;
 constexpr int KEY_OFF_NOTE = 97, C4_NOTE = 49;
+// Volume column Mx: tone portamento at speed 16x.
+constexpr int VOLUME_TONE_PORTA = 0xF0;
 // The volume column's slide up by 1 on each later tick.
 constexpr int VOLUME_SLIDE_UP_1 = 0x71;
 
@@ -39,7 +44,46 @@ std::vector<int> voice_volumes(const std::vector<int> &note_volumes) {
 // Note 49 (C-4) at finetune 0 has period 4608; finetune 64 lowers the period by 32.
 constexpr int C4 = 4608, C4_FINETUNE_64 = 4576;
 
-using XmRules = Engine;
+// Cells by row, on channel 0 of a song of one looping instrument.
+struct Row {
+    int row;
+    XmCellSpec cell;
+};
+
+struct PitchCase {
+    const char *name;
+    int book, tempo;
+    std::vector<Row> rows;
+    std::vector<int> periods; // of each tick
+    int finetune = 0, relative_note = 0;
+};
+
+class XmRules : public Engine {
+  protected:
+    // The linear periods the voice plays over `ticks` ticks of the song made of `rows` under `book`.
+    std::vector<int> played_periods(int book, int tempo, const std::vector<Row> &rows, int ticks,
+                                    int finetune = 0, int relative_note = 0) {
+        const RulesInForce in_force(book);
+        XmSpec spec = one_instrument_song(tempo);
+        spec.instruments[0].samples[0].finetune = finetune;
+        spec.instruments[0].samples[0].relative_note = relative_note;
+        for (const Row &r : rows) put(spec, r.row, 0, r.cell);
+        play(spec);
+        std::vector<int> periods;
+        for (int hz : series(ticks, "set_frequency 0")) {
+            int period = 0;
+            while (period < 768 * 12 && linear_hz(period) != hz) ++period;
+            periods.push_back(period);
+        }
+        return periods;
+    }
+
+    void expect_periods(const PitchCase &c) {
+        const auto played = played_periods(c.book, c.tempo, c.rows, static_cast<int>(c.periods.size()),
+                                           c.finetune, c.relative_note);
+        EXPECT_EQ(played, c.periods) << c.name;
+    }
+};
 
 TEST_F(XmRules, ArpeggioStepsAndFinetune) {
     struct Case {
@@ -83,6 +127,230 @@ TEST_F(XmRules, ArpeggioStepsAndFinetune) {
         std::vector<int> want;
         for (int period : c.periods) want.push_back(linear_hz(period));
         EXPECT_EQ(series(static_cast<int>(want.size()), "set_frequency 0"), want) << c.name;
+    }
+}
+
+// E1x slides the period up by 4x; the arpeggio on the row after, at speed 2, plays x on tick 1.
+TEST_F(XmRules, Ft2ArpeggioBuildsOnTheNearestNoteAndStopsAtC8) {
+    const PitchCase cases[] = {
+        {"60 periods up: C#4 is nearer, G#4 plays",
+         TRMOD_RULES_TRACKER,
+         2,
+         {{0, {49, 1, 0, EXTENDED, 0x1F}}, {1, {0, 0, 0, ARPEGGIO, 0x70}}},
+         {C4 - 60, C4 - 60, C4 - 60, C4 - 64 * 8}},
+        {"half-way: the lower note, G-4 plays",
+         TRMOD_RULES_TRACKER,
+         2,
+         {{0, {49, 1, 0, EXTENDED, 0x18}}, {1, {0, 0, 0, ARPEGGIO, 0x70}}},
+         {C4 - 32, C4 - 32, C4 - 32, C4 - 64 * 7}},
+        // F-7 up 12 is note 101 (period 1184 with finetune 64), 3 more would be 104: C-8 at finetune 0 plays.
+        {"past C-8", TRMOD_RULES_TRACKER, 2, {{0, {90, 1, 0, ARPEGGIO, 0x30}}}, {1184, 1536}, 64, 12},
+    };
+    for (const PitchCase &c : cases) expect_periods(c);
+}
+
+// Row 1 slides from C-4 to C-5 (768 periods down), Mx moving 64x periods a step.
+TEST_F(XmRules, VolumeColumnAndEffectTonePortamentoSlideTwice) {
+    const XmCellSpec start{49, 1, 0, 0, 0};
+    const PitchCase cases[] = {
+        {"classic: 3A4 overrides M1",
+         TRMOD_RULES_CLASSIC,
+         3,
+         {{0, start}, {1, {61, 0, VOLUME_TONE_PORTA + 1, TONE_PORTA, 0xA4}}},
+         {C4, C4, C4, C4, C4 - 656, C4 - 768}},
+        {"tracker: M1 twice, 3A4 ignored and not remembered",
+         TRMOD_RULES_TRACKER,
+         3,
+         {{0, start}, {1, {61, 0, VOLUME_TONE_PORTA + 1, TONE_PORTA, 0xA4}}, {2, {0, 0, 0, TONE_PORTA, 0}}},
+         {C4, C4, C4, C4, C4 - 128, C4 - 256, C4 - 256, C4 - 320, C4 - 384}},
+        {"tracker: M2 beside 500",
+         TRMOD_RULES_TRACKER,
+         3,
+         {{0, start}, {1, {61, 0, VOLUME_TONE_PORTA + 2, TONE_PORTA_SLIDE, 0}}},
+         {C4, C4, C4, C4, C4 - 256, C4 - 512}},
+    };
+    for (const PitchCase &c : cases) expect_periods(c);
+}
+
+// E5C is finetune 64 (32 periods up), E50 finetune -128.
+TEST_F(XmRules, SetFinetuneBesideANote) {
+    const std::vector<Row> rows = {{0, {49, 1, 0, EXTENDED, 0x5C}}, {1, {0, 0, 0, EXTENDED, 0x50}}};
+    const PitchCase cases[] = {
+        {"classic: ignored", TRMOD_RULES_CLASSIC, 1, rows, {C4, C4}},
+        {"tracker: the note's finetune; alone it does nothing",
+         TRMOD_RULES_TRACKER,
+         1,
+         rows,
+         {C4 - 32, C4 - 32}},
+    };
+    for (const PitchCase &c : cases) expect_periods(c);
+}
+
+// E31 on row 0, then 308 (32 periods a tick) from C-4 towards C-5.
+TEST_F(XmRules, GlissandoPlaysTheNearestNote) {
+    const std::vector<Row> rows = {{0, {49, 1, 0, EXTENDED, 0x31}}, {1, {61, 0, 0, TONE_PORTA, 0x08}}};
+    const PitchCase cases[] = {
+        {"classic: the slide itself",
+         TRMOD_RULES_CLASSIC,
+         4,
+         rows,
+         {C4, C4, C4, C4, C4, C4 - 32, C4 - 64, C4 - 96}},
+        {"tracker: semitones, half-way the lower",
+         TRMOD_RULES_TRACKER,
+         4,
+         rows,
+         {C4, C4, C4, C4, C4, C4, C4 - 64, C4 - 64}},
+    };
+    for (const PitchCase &c : cases) expect_periods(c);
+}
+
+// E43 then 448: waveform 3 at depth 8 from phase 0, speed 4 (16 a tick) staying in the first half.
+TEST_F(XmRules, VibratoWaveform3IsTheSquare) {
+    const std::vector<Row> rows = {{0, {49, 1, 0, EXTENDED, 0x43}}, {1, {0, 0, 0, VIBRATO, 0x48}}};
+    const int up = 255 * 8 >> 5;
+    expect_periods(
+        {"tracker", TRMOD_RULES_TRACKER, 4, rows, {C4, C4, C4, C4, C4 + up, C4 + up, C4 + up, C4 + up}});
+}
+
+// A looping sample of 1024 frames; 9xx starts it at 256x.
+TEST_F(XmRules, SampleOffsetAtOrPastTheEndStopsTheNote) {
+    struct Case {
+        const char *name;
+        int book, param;
+        const char *position; // the call placing the voice; nullptr: none
+        bool sounds;
+    };
+    const Case cases[] = {
+        {"classic: at the end", TRMOD_RULES_CLASSIC, 0x04, "set_position 0 1024", true},
+        {"tracker: at the end", TRMOD_RULES_TRACKER, 0x04, nullptr, false},
+        {"tracker: inside", TRMOD_RULES_TRACKER, 0x03, "set_position 0 768", true},
+    };
+    for (const Case &c : cases) {
+        const RulesInForce book(c.book);
+        XmSpec spec = one_instrument_song(6);
+        XmSampleSpec &sample = spec.instruments[0].samples[0];
+        sample.data = delta8(std::vector<int>(1024, 40));
+        sample.loop_length = 1024;
+        put(spec, 0, 0, {49, 1, 0, SAMPLE_OFFSET, c.param});
+        play(spec);
+        const auto calls = tick();
+        const auto has = [&](const std::string &call) {
+            return std::count(calls.begin(), calls.end(), call) > 0;
+        };
+        EXPECT_EQ(has("start 0"), c.sounds) << c.name;
+        EXPECT_EQ(has("stop 0"), !c.sounds) << c.name;
+        if (c.position) {
+            EXPECT_TRUE(has(c.position)) << c.name;
+        }
+    }
+}
+
+// Row 0: C-4 of instrument 1 (sample volume 50) at volume 0; row 1: instrument 2 alone (sample
+// volume 40, an octave up, a volume envelope holding at half); row 2: C-4 without an instrument.
+// One row a tick.
+TEST_F(XmRules, InstrumentWithoutANote) {
+    struct Case {
+        int book;
+        std::vector<int> volumes; // note volume of each row
+        int row_2_period;
+    };
+    const Case cases[] = {
+        {TRMOD_RULES_CLASSIC, {0, 0, 0}, C4},
+        // The playing sample's volume again, without instrument 2's envelope until its note.
+        {TRMOD_RULES_TRACKER, {0, 50, 25}, C4 - 768},
+    };
+    for (const Case &c : cases) {
+        const RulesInForce book(c.book);
+        XmSpec spec = one_instrument_song(1);
+        spec.instruments[0].samples[0].volume = 50;
+        spec.instruments.push_back(looping_instrument());
+        spec.instruments[1].samples[0].volume = 40;
+        spec.instruments[1].volume.points = {{0, 32}};
+        spec.instruments[1].volume.type = 1;
+        spec.instruments[1].samples[0].relative_note = 12;
+        put(spec, 0, 0, {49, 1, 0x10, 0, 0});
+        put(spec, 1, 0, {0, 2, 0, 0, 0});
+        put(spec, 2, 0, {49, 0, 0, 0, 0});
+        play(spec);
+        const auto ticks = run(3);
+        const int gain = c.book == TRMOD_RULES_TRACKER ? rules.mix_gain : 256;
+        std::vector<int> want;
+        for (int v : c.volumes) want.push_back(voice_volume(v) * gain >> 8);
+        EXPECT_EQ(values(ticks, "set_volume 0"), want) << c.book;
+        EXPECT_EQ(values(ticks, "set_frequency 0").back(), linear_hz(c.row_2_period)) << c.book;
+    }
+}
+
+TEST_F(XmRules, VolumeColumnPanIsSixteenTimesX) {
+    for (const auto &[book, pan] :
+         {std::pair{TRMOD_RULES_CLASSIC, 255}, std::pair{TRMOD_RULES_TRACKER, 240}}) {
+        const RulesInForce in_force(book);
+        XmSpec spec = one_instrument_song(1);
+        put(spec, 0, 0, {49, 1, 0xCF, 0, 0});
+        play(spec);
+        EXPECT_EQ(series(1, "set_pan 0"), std::vector<int>{pan}) << book;
+    }
+}
+
+// C-0 (period 7680) sliding down by 2A0, 640 periods a tick, at speed 13.
+TEST_F(XmRules, LinearPitchWrapsAroundPastTwelveOctaves) {
+    struct Case {
+        int book;
+        int hz_9600, hz_10240, hz_15360; // ticks 3, 4 and 12
+    };
+    const Case cases[] = {
+        {TRMOD_RULES_CLASSIC, 92, 51, 0},
+        // Past 9983 the octave shift wraps: 25 at 10240, 0 (the table times 4) at 15360.
+        {TRMOD_RULES_TRACKER, 92, 0, 4 * 535232},
+    };
+    for (const Case &c : cases) {
+        const RulesInForce book(c.book);
+        XmSpec spec = one_instrument_song(13);
+        put(spec, 0, 0, {1, 1, 0, PORTA_DOWN, 0xA0});
+        play(spec);
+        const auto hz = series(13, "set_frequency 0");
+        EXPECT_EQ(hz[3], c.hz_9600) << c.book;
+        EXPECT_EQ(hz[4], c.hz_10240) << c.book;
+        EXPECT_EQ(hz[12], c.hz_15360) << c.book;
+    }
+}
+
+// C-0 slides down by 2FF for 30 ticks (30600 periods, to 38280), then back up by 1FF as far.
+TEST_F(XmRules, LinearPeriodHeldBelow32000) {
+    const auto slide_down_and_up = [&](int book) {
+        const RulesInForce in_force(book);
+        XmSpec spec = one_instrument_song(31);
+        put(spec, 0, 0, {1, 1, 0, PORTA_DOWN, 0xFF});
+        put(spec, 1, 0, {0, 0, 0, PORTA_UP, 0xFF});
+        play(spec);
+        return series(62, "set_frequency 0").back();
+    };
+    EXPECT_EQ(slide_down_and_up(TRMOD_RULES_CLASSIC), linear_hz(7680));
+    // Held at 31999 on the way down: back up at 31999 - 30600.
+    EXPECT_EQ(slide_down_and_up(TRMOD_RULES_TRACKER), linear_hz(1399));
+}
+
+// C-4 on the Amiga table (flags 0): entries 856, 850 and 844 (finetune 0, 16 and 32 of C) and 862
+// (finetune -16), times 32 and shifted down 4 octaves.
+TEST_F(XmRules, AmigaTablePeriodBetweenFinetunes) {
+    struct Case {
+        int book, finetune, period;
+    };
+    const Case cases[] = {
+        {TRMOD_RULES_CLASSIC, 0, (856 * 32 + 8 * (850 - 856) * 32 / 15) >> 4},
+        {TRMOD_RULES_TRACKER, 0, 856 * 2},
+        {TRMOD_RULES_TRACKER, -8, (856 + 862) / 2 * 2},
+        {TRMOD_RULES_TRACKER, 24, (850 + 844) / 2 * 2},
+    };
+    for (const Case &c : cases) {
+        const RulesInForce book(c.book);
+        XmSpec spec = one_instrument_song(1);
+        spec.flags = 0;
+        spec.instruments[0].samples[0].finetune = c.finetune;
+        put(spec, 0, 0, {49, 1, 0, 0, 0});
+        play(spec);
+        EXPECT_EQ(series(1, "set_frequency 0"), std::vector<int>{8363 * 1712 / c.period})
+            << c.book << " " << c.finetune;
     }
 }
 
