@@ -86,6 +86,7 @@ void reset_song_state(TRMOD *j, int loop) {
     choose_rules(j);
     reset_st3_memory();
     reset_pro_sample_swaps();
+    reset_lone_instruments();
     it_reset(it_song_of(j));
     // Impulse Tracker's notes fall on whole frames; the other formats' ticks keep their exact length.
     if (trmod_backend_extras) trmod_backend_extras->set_whole_frame_ticks(it.song != nullptr);

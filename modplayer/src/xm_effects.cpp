@@ -5,6 +5,7 @@
 #include "rule_book.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -274,6 +275,18 @@ void do_ft2_glissando(int ch) {
     if (c.period > 0) c.temp_period = note2period(nearest_note(c), c.c2spd);
 }
 
+namespace {
+
+// Per channel, the instrument a number without a note named, which the next note plays with that
+// instrument's envelopes (the note playing keeps its own); -1 for none.
+std::array<int, TRMOD_MAX_CHANNELS> lone_instrument;
+
+} // namespace
+
+void reset_lone_instruments() {
+    lone_instrument.fill(-1);
+}
+
 void start_ft2_note(int ch, int note, int smp, bool tone_portamento, bool delayed) {
     constexpr int KEY_OFF_NOTE = -2;
     CHANNEL_INFO &c = ci[ch];
@@ -281,6 +294,14 @@ void start_ft2_note(int ch, int note, int smp, bool tone_portamento, bool delaye
         const int n = note - 1;
         c.note = n;
         if (smp >= 0) c.instrument = smp;
+        const bool takes_lone_instrument = smp < 0 && lone_instrument[ch] >= 0;
+        if (takes_lone_instrument) c.instrument = lone_instrument[ch];
+        lone_instrument[ch] = -1;
+        if (takes_lone_instrument && c.instrument < of->no_instrument) {
+            const int fadeout = c.fadeout;
+            restart_envelopes(c);
+            c.fadeout = fadeout;
+        }
         c.sample = get_trmod_sample_no(c.instrument, n);
         if (c.sample >= 0 && c.sample < of->no_sample) {
             const SAMPLE_INFO &s = of->si[c.sample];
@@ -311,7 +332,7 @@ void start_ft2_note(int ch, int note, int smp, bool tone_portamento, bool delaye
         c.volume = of->si[c.sample].volume;
         c.pan = of->si[c.sample].pan;
     }
-    if (smp >= 0 && rules.ft2_lone_instrument) c.instrument = smp;
+    if (smp >= 0 && note <= 0 && rules.ft2_lone_instrument) lone_instrument[ch] = smp;
 }
 
 // The tremor's count: in the low bits the ticks left of the phase, TREMOR_ON in the on phase, and
