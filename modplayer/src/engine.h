@@ -147,4 +147,13 @@ void do_ft2_tremor(int ch);
 // A volume set stops the silence of an off phase.
 void end_ft2_tremor_silence(int ch);
 
+// The retrigger's volume change by its code 0..15 (Qxy, Rxy).
+int retrigger_volume(int volume, int code);
+// FastTracker 2's multi-retrigger (rules.ft2_retrigger): Rxy on the first tick of its row, and on
+// each later tick. The count of ticks outlives the row; reset_ft2_retrig forgets it, for a song
+// starting.
+void parse_ft2_retrig(int ch, const NOTE_INFO &cell);
+void do_ft2_retrig(int ch);
+void reset_ft2_retrig();
+
 #endif

@@ -35,6 +35,16 @@ struct RuleBook {
     // channel falls silent, and notes without a number after it stay silent. The classic rules drop
     // such a cell's note and number. The cells are those of xm_lost_instruments.
     bool ft2_missing_instruments = false;
+    // FastTracker 2's Rxy counts its ticks on across rows, each tick of a row with Rxy, the first too;
+    // only an instrument number restarts the count, and the retrigger strikes on a row's first tick
+    // unless the row has a note. A volume of 1 or more in the volume column keeps that first tick out
+    // of the count, and any volume there holds against the retrigger's volume change. Each nibble of
+    // the parameter keeps its own memory.
+    bool ft2_retrigger = false;
+    // FastTracker 2's 9xx acts only beside a note that starts (not a tone portamento's), and only
+    // then keeps its parameter as the memory of 900; the classic rules also take an instrument number
+    // alone.
+    bool ft2_offset_with_note_only = false;
     const XmLostInstruments *xm_lost_instruments = nullptr;
     // The trackers mix at a level set by the song (S3M master volume) and by its channel count, with
     // room left above the loudest voices; the classic rules hand every voice its full volume. On, the

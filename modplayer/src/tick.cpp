@@ -241,6 +241,7 @@ void set_up_effect(int ch, const NOTE_INFO &cell, int smp) {
         c.pan = p;
         break;
     case fx::SAMPLE_OFFSET: // 0 reuses the last one
+        if (rules.ft2_offset_with_note_only && (cell.note <= 0 || is_tone_portamento(cell))) break;
         if (cell.note > 0 || smp >= 0) {
             c.sample_offset_on = -1;
             c.kick = -1;
@@ -284,6 +285,10 @@ void set_up_effect(int ch, const NOTE_INFO &cell, int smp) {
         parse_s3m_volume_slide(ch, p);
         break;
     case fx::RETRIGGER:
+        if (rules.ft2_retrigger) {
+            parse_ft2_retrig(ch, cell);
+            break;
+        }
         parse_s3m_retrig(ch, p);
         break;
     case fx::S3M_TREMOLO:
@@ -458,7 +463,13 @@ void later_tick_effects() {
             parse_note_command(ch, KEY_OFF_NOTE);
             c.temp_volume = c.volume;
         }
-        if (c.s3m_retrig_on == -1) do_s3m_retrig(ch);
+        if (c.s3m_retrig_on == -1) {
+            if (rules.ft2_retrigger) {
+                do_ft2_retrig(ch);
+            } else {
+                do_s3m_retrig(ch);
+            }
+        }
         if (c.arpeggio_on == -1) do_arpeggio(ch);
         if (c.pro_pitch_slide_on == -1) {
             if (rules.bounded_pro_slides) {

@@ -11,10 +11,13 @@
 
 namespace {
 
-constexpr int ARPEGGIO = 0x0, EXTENDED = 0xE, KEY_OFF = 0x14, TREMOR = 0x1D;
+constexpr int ARPEGGIO = 0x0, SAMPLE_OFFSET = 0x9, EXTENDED = 0xE, KEY_OFF = 0x14, RETRIGGER = 0x1B,
+              TREMOR = 0x1D;
 constexpr int KEY_OFF_NOTE = 97, C4_NOTE = 49;
 // The volume column's slide up by 1 on each later tick.
 constexpr int VOLUME_SLIDE_UP_1 = 0x71;
+// The volume column's tone portamento.
+constexpr int VOLUME_COLUMN_PORTA = 0xF1;
 
 // The pitch the player sends for a linear-table period.
 int linear_hz(int period) {
@@ -38,6 +41,15 @@ std::vector<int> voice_volumes(const std::vector<int> &note_volumes) {
 
 // Note 49 (C-4) at finetune 0 has period 4608; finetune 64 lowers the period by 32.
 constexpr int C4 = 4608, C4_FINETUNE_64 = 4576;
+
+// The ticks, of the first `ticks`, on which the song started channel 0's sample.
+std::vector<int> start_ticks(const std::vector<std::vector<std::string>> &ticks) {
+    std::vector<int> started;
+    for (int t = 0; t < static_cast<int>(ticks.size()); ++t) {
+        if (std::find(ticks[t].begin(), ticks[t].end(), "start 0") != ticks[t].end()) started.push_back(t);
+    }
+    return started;
+}
 
 using XmRules = Engine;
 
@@ -254,6 +266,90 @@ TEST_F(XmRules, NoteBesideAMissingInstrumentSilencesTheChannel) {
         play(spec, 0, 4, c.book == TRMOD_RULES_CLASSIC);
         run(2);
         EXPECT_EQ(series(4, "set_volume 0"), voice_volumes(c.volumes)) << c.book;
+    }
+}
+
+TEST_F(XmRules, RetriggerCountsAcrossRows) {
+    struct Case {
+        const char *name;
+        int book;
+        XmCellSpec row1;
+        std::vector<int> starts; // speed 5: ticks 0..4 row 0 (C-4 01 R03), 5..9 row 1
+    };
+    const Case cases[] = {
+        {"classic: later ticks of each row", TRMOD_RULES_CLASSIC, {0, 0, 0, RETRIGGER, 0x03}, {0, 3, 8}},
+        {"tracker: the count runs on into the first tick",
+         TRMOD_RULES_TRACKER,
+         {0, 0, 0, RETRIGGER, 0x03},
+         {0, 2, 5, 8}},
+        {"tracker: a note without an instrument keeps the count",
+         TRMOD_RULES_TRACKER,
+         {C4_NOTE, 0, 0, RETRIGGER, 0x03},
+         {0, 2, 5, 6, 9}},
+        {"tracker: an instrument number restarts it",
+         TRMOD_RULES_TRACKER,
+         {C4_NOTE, 1, 0, RETRIGGER, 0x03},
+         {0, 2, 5, 7}},
+        {"tracker: a volume leaves the first tick uncounted",
+         TRMOD_RULES_TRACKER,
+         {0, 0, 0x50, RETRIGGER, 0x03},
+         {0, 2, 6, 9}},
+    };
+    for (const Case &c : cases) {
+        const RulesInForce book(c.book);
+        XmSpec spec = one_instrument_song(5);
+        put(spec, 0, 0, {C4_NOTE, 1, 0, RETRIGGER, 0x03});
+        put(spec, 1, 0, c.row1);
+        play(spec);
+        EXPECT_EQ(start_ticks(run(10)), c.starts) << c.name;
+    }
+}
+
+TEST_F(XmRules, RetriggerVolumeChangeYieldsToTheVolumeColumn) {
+    struct Case {
+        int book;
+        std::vector<int> volumes; // speed 3, sample volume 40: C-4 01 R12, then 48 in the column, R12
+    };
+    const Case cases[] = {
+        {TRMOD_RULES_CLASSIC, {40, 40, 39, 48, 48, 47}},
+        {TRMOD_RULES_TRACKER, {40, 39, 39, 48, 48, 48}},
+    };
+    for (const Case &c : cases) {
+        const RulesInForce book(c.book);
+        XmSpec spec = one_instrument_song(3);
+        spec.instruments[0].samples[0].volume = 40;
+        put(spec, 0, 0, {C4_NOTE, 1, 0, RETRIGGER, 0x12});
+        put(spec, 1, 0, {0, 0, 0x10 + 48, RETRIGGER, 0x12});
+        play(spec);
+        EXPECT_EQ(series(6, "set_volume 0"), voice_volumes(c.volumes)) << c.book;
+    }
+}
+
+TEST_F(XmRules, SampleOffsetTakesANoteThatStarts) {
+    struct Case {
+        int book;
+        std::vector<int> positions; // of rows 0..4 at speed 1; -1: none set
+    };
+    // Rows: C-4 01 901; 01 alone with 902; C-4 900; C-4 with the column's tone portamento and 903;
+    // C-4 900.
+    const Case cases[] = {
+        {TRMOD_RULES_CLASSIC, {256, 512, 512, 768, 768}},
+        {TRMOD_RULES_TRACKER, {256, -1, 256, -1, 256}},
+    };
+    for (const Case &c : cases) {
+        const RulesInForce book(c.book);
+        XmSpec spec = one_instrument_song(1);
+        std::vector<int> wave(2048);
+        for (int n = 0; n < 2048; ++n) wave[n] = n % 32 < 16 ? 60 : -60;
+        spec.instruments[0].samples[0].data = delta8(wave);
+        spec.instruments[0].samples[0].loop_length = 2048;
+        put(spec, 0, 0, {C4_NOTE, 1, 0, SAMPLE_OFFSET, 0x01});
+        put(spec, 1, 0, {0, 1, 0, SAMPLE_OFFSET, 0x02});
+        put(spec, 2, 0, {C4_NOTE, 0, 0, SAMPLE_OFFSET, 0x00});
+        put(spec, 3, 0, {C4_NOTE, 0, VOLUME_COLUMN_PORTA, SAMPLE_OFFSET, 0x03});
+        put(spec, 4, 0, {C4_NOTE, 0, 0, SAMPLE_OFFSET, 0x00});
+        play(spec);
+        EXPECT_EQ(values(run(5), "set_position 0"), c.positions) << c.book;
     }
 }
 
