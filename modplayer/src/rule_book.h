@@ -45,6 +45,12 @@ struct RuleBook {
     // then keeps its parameter as the memory of 900; the classic rules also take an instrument number
     // alone.
     bool ft2_offset_with_note_only = false;
+    // FastTracker 2's envelopes run on a tick position: the loop and sustain act only where the
+    // position meets their end points, so Lxx past them runs on to the last point; a sustain point on
+    // the loop's end ends the loop at key-off; a pan envelope that reached its sustain point with the
+    // key held stays there for the note. Lxx moves the pan envelope too when the volume envelope has a
+    // sustain point.
+    bool ft2_envelopes = false;
     const XmLostInstruments *xm_lost_instruments = nullptr;
     // The trackers mix at a level set by the song (S3M master volume) and by its channel count, with
     // room left above the loudest voices; the classic rules hand every voice its full volume. On, the

@@ -326,6 +326,10 @@ void set_up_effect(int ch, const NOTE_INFO &cell, int smp) {
         if ((c.volenv.flag & 1) == 0) c.volume = 0;
         break;
     case fx::SET_ENVELOPE_POSITION:
+        if (rules.ft2_envelopes) {
+            set_ft2_envelope_position(c, p);
+            break;
+        }
         parse_xm_set_envelop_position(&c.volenv, p);
         break;
     case fx::PAN_SLIDE:
@@ -537,8 +541,13 @@ void update_voice(int ch) {
         const long long hz = static_cast<long long>(period2pitch(c.temp_period)) * mi.pitch_ratio / 100;
         trmod_backend->set_frequency(voice, static_cast<int>(hz));
     }
-    process_envelope(&c.volenv, 64, c.keyoff);
-    process_envelope(&c.panenv, 32, c.keyoff);
+    if (rules.ft2_envelopes) {
+        process_ft2_envelope(&c.volenv, 64, c.keyoff, false);
+        process_ft2_envelope(&c.panenv, 32, c.keyoff, true);
+    } else {
+        process_envelope(&c.volenv, 64, c.keyoff);
+        process_envelope(&c.panenv, 32, c.keyoff);
+    }
     trmod_backend->set_volume(voice, calc_volume(ch));
     trmod_backend->set_pan(voice, calc_pan(ch));
     if (c.keyoff == -1) c.fade_volume = std::max(0, c.fade_volume - c.fadeout);

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int ARPEGGIO = 0x0, SAMPLE_OFFSET = 0x9, EXTENDED = 0xE, KEY_OFF = 0x14, RETRIGGER = 0x1B,
-              TREMOR = 0x1D;
+constexpr int ARPEGGIO = 0x0, SAMPLE_OFFSET = 0x9, EXTENDED = 0xE, KEY_OFF = 0x14,
+              SET_ENVELOPE_POSITION = 0x15, RETRIGGER = 0x1B, TREMOR = 0x1D;
 constexpr int KEY_OFF_NOTE = 97, C4_NOTE = 49;
 // The volume column's slide up by 1 on each later tick.
 constexpr int VOLUME_SLIDE_UP_1 = 0x71;
@@ -350,6 +350,104 @@ TEST_F(XmRules, SampleOffsetTakesANoteThatStarts) {
         put(spec, 4, 0, {C4_NOTE, 0, 0, SAMPLE_OFFSET, 0x00});
         play(spec);
         EXPECT_EQ(values(run(5), "set_position 0"), c.positions) << c.book;
+    }
+}
+
+constexpr int ENV_ON = 1, ENV_SUSTAIN = 2, ENV_LOOP = 4;
+
+TEST_F(XmRules, EnvelopesRunOnATickPosition) {
+    struct Case {
+        const char *name;
+        int book;
+        XmEnvelopeSpec volume, pan;
+        int position;            // Lxx beside the note; -1 none
+        bool pan_values;         // record the pan envelope, else the volume one
+        std::vector<int> values; // speed 4: C-4 01 on row 0, a key-off on row 1
+    };
+    const XmEnvelopeSpec past_loop{{{0, 64}, {4, 0}, {8, 32}}, -1, 0, 0, 1, ENV_ON | ENV_LOOP};
+    const XmEnvelopeSpec sustain_on_loop_end{{{0, 64}, {2, 32}, {4, 0}},     -1, 1, 0, 1,
+                                             ENV_ON | ENV_SUSTAIN | ENV_LOOP};
+    const XmEnvelopeSpec pan_sustain{{{0, 32}, {2, 64}, {4, 0}}, -1, 1, 0, 0, ENV_ON | ENV_SUSTAIN};
+    const XmEnvelopeSpec flat_sustain{{{0, 64}, {8, 64}}, -1, 0, 0, 0, ENV_ON | ENV_SUSTAIN};
+    const XmEnvelopeSpec flat{{{0, 64}, {8, 64}}, -1, 0, 0, 0, ENV_ON};
+    const XmEnvelopeSpec pan_ramp{{{0, 0}, {8, 64}}, -1, 0, 0, 0, ENV_ON};
+    const Case cases[] = {
+        {"classic: Lxx past the loop's end loops",
+         TRMOD_RULES_CLASSIC,
+         past_loop,
+         {},
+         6,
+         false,
+         {16, 24, 64, 48}},
+        {"tracker: Lxx past the loop's end runs on",
+         TRMOD_RULES_TRACKER,
+         past_loop,
+         {},
+         6,
+         false,
+         {16, 24, 32, 32}},
+        {"classic: the loop after the key-off",
+         TRMOD_RULES_CLASSIC,
+         sustain_on_loop_end,
+         {},
+         -1,
+         false,
+         {64, 48, 32, 32, 32, 64, 48, 64}},
+        {"tracker: a sustain on the loop's end ends the loop at the key-off",
+         TRMOD_RULES_TRACKER,
+         sustain_on_loop_end,
+         {},
+         -1,
+         false,
+         {64, 48, 64, 48, 64, 48, 32, 16}},
+        {"classic: the pan sustain released",
+         TRMOD_RULES_CLASSIC,
+         flat,
+         pan_sustain,
+         -1,
+         true,
+         {32, 48, 64, 64, 64, 32, 0, 0}},
+        {"tracker: the pan sustain held for good",
+         TRMOD_RULES_TRACKER,
+         flat,
+         pan_sustain,
+         -1,
+         true,
+         {32, 48, 64, 64, 64, 64, 64, 64}},
+        {"classic: Lxx leaves the pan envelope",
+         TRMOD_RULES_CLASSIC,
+         flat_sustain,
+         pan_ramp,
+         4,
+         true,
+         {0, 8}},
+        {"tracker: Lxx moves the pan envelope beside a volume sustain",
+         TRMOD_RULES_TRACKER,
+         flat_sustain,
+         pan_ramp,
+         4,
+         true,
+         {32, 40}},
+        {"tracker: not without one", TRMOD_RULES_TRACKER, flat, pan_ramp, 4, true, {0, 8}},
+    };
+    for (const Case &c : cases) {
+        const RulesInForce book(c.book);
+        XmSpec spec = one_instrument_song(4);
+        spec.instruments[0].volume = c.volume;
+        spec.instruments[0].pan = c.pan;
+        if (c.position >= 0) {
+            put(spec, 0, 0, {C4_NOTE, 1, 0, SET_ENVELOPE_POSITION, c.position});
+        } else {
+            put(spec, 0, 0, {C4_NOTE, 1});
+        }
+        put(spec, 1, 0, {KEY_OFF_NOTE});
+        play(spec);
+        std::vector<int> got;
+        for (std::size_t t = 0; t < c.values.size(); ++t) {
+            tick();
+            got.push_back(c.pan_values ? ci[0].panenv.value : ci[0].volenv.value);
+        }
+        EXPECT_EQ(got, c.values) << c.name;
     }
 }
 
