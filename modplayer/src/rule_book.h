@@ -27,6 +27,9 @@ struct RuleBook {
     // instrument, volume column); the channel plays on until then. A delay that reaches the speed
     // drops the cell.
     bool ft2_note_delay = false;
+    // With ft2_note_delay, FastTracker 2 reads the delayed cell again on its tick in each repeat of a
+    // row held by a pattern delay.
+    bool ft2_note_delay_repeats = false;
     // FastTracker 2's tremor (Txy) keeps its parameter, counts on only on the later ticks of its rows
     // (x + 1 ticks on, y + 1 off) and leaves the channel silent from an off phase until the next volume
     // set (an instrument number, the volume column, Cxx), even after it stops.

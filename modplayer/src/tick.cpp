@@ -457,10 +457,11 @@ bool retriggers_now(int ch) {
 void later_tick_effects() {
     for (int ch = 0; ch < playable_channels(); ++ch) {
         CHANNEL_INFO &c = ci[ch];
-        if (ft2_delay_tick[ch] == mi.tick) {
+        const int tick_of_row = rules.ft2_note_delay_repeats ? mi.tick % mi.tempo : mi.tick;
+        if (ft2_delay_tick[ch] != 0 && ft2_delay_tick[ch] == tick_of_row) {
             // The delayed cell's tick is the channel's first of the row.
             read_cell(ch, delayed_ft2_cell(ch, *get_note(of, mi.pat, mi.pos, ch)), true);
-            ft2_delay_tick[ch] = 0;
+            if (!rules.ft2_note_delay_repeats) ft2_delay_tick[ch] = 0;
             continue;
         }
         if (ft2_key_off_tick[ch] == mi.tick) {

@@ -225,6 +225,20 @@ TEST_F(XmRules, NoteDelayReadsTheWholeCellOnItsTick) {
     }
 }
 
+TEST_F(XmRules, NoteDelayActsInEachRepeatOfADelayedRow) {
+    // Speed 3: C-4 with ED1, and EE1 beside it holding the row for one repeat (ticks 3..5).
+    for (int book : {TRMOD_RULES_CLASSIC, TRMOD_RULES_TRACKER}) {
+        const RulesInForce in_force(book);
+        XmSpec spec = one_instrument_song(3);
+        put(spec, 0, 0, {C4_NOTE, 1, 0, EXTENDED, 0xD1});
+        put(spec, 0, 1, {0, 0, 0, EXTENDED, 0xE1});
+        play(spec);
+        const std::vector<int> want =
+            book == TRMOD_RULES_CLASSIC ? std::vector<int>{1} : std::vector<int>{1, 4};
+        EXPECT_EQ(start_ticks(run(6)), want) << book;
+    }
+}
+
 TEST_F(XmRules, TremorSilenceLastsUntilAVolumeSet) {
     struct Case {
         int book;
