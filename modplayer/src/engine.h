@@ -162,4 +162,11 @@ void process_ft2_envelope(ENVELOPE_INFO *env, int default_value, int keyoff, boo
 // Lxx: the volume envelope's position, and the pan envelope's beside a volume sustain.
 void set_ft2_envelope_position(CHANNEL_INFO &c, int position);
 
+// FastTracker 2's note range (rules.ft2_note_range): the cell without its note where the sample's
+// relative note moves it out of the range; the channel keeps the note for a later delayed cell, and
+// the fade-out of the instrument number beside it.
+NOTE_INFO with_ft2_note_range(int ch, const NOTE_INFO &cell, bool tone_portamento);
+// The fade-out speed FastTracker 2 gives an instrument number that names no instrument.
+int ft2_fadeout_of_missing_instrument();
+
 #endif

@@ -54,6 +54,11 @@ struct RuleBook {
     // key held stays there for the note. Lxx moves the pan envelope too when the volume envelope has a
     // sustain point.
     bool ft2_envelopes = false;
+    // FastTracker 2 plays notes from B-(-1) to A#9 after the sample's relative note: a note moved
+    // outside is read as none (an instrument number beside it acts alone), though it stays the note a
+    // delayed cell without one plays. An instrument number that names no instrument, beside a note,
+    // takes FastTracker 2's default fade-out.
+    bool ft2_note_range = false;
     const XmLostInstruments *xm_lost_instruments = nullptr;
     // The trackers mix at a level set by the song (S3M master volume) and by its channel count, with
     // room left above the loudest voices; the classic rules hand every voice its full volume. On, the

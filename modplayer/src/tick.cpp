@@ -385,9 +385,10 @@ NOTE_INFO with_missing_instrument(int ch, const NOTE_INFO &cell) {
 void read_cell(int ch, const NOTE_INFO &raw, bool delayed) {
     CHANNEL_INFO &c = ci[ch];
     const NOTE_INFO found = rules.ft2_missing_instruments ? with_missing_instrument(ch, raw) : raw;
-    const NOTE_INFO cell = rules.ft2_key_off_tick ? with_ft2_key_off(found) : found;
+    const NOTE_INFO keyed = rules.ft2_key_off_tick ? with_ft2_key_off(found) : found;
+    const bool tone_portamento = is_tone_portamento(keyed);
+    const NOTE_INFO cell = rules.ft2_note_range ? with_ft2_note_range(ch, keyed, tone_portamento) : keyed;
     const int smp = cell.sample_no - 1;
-    const bool tone_portamento = is_tone_portamento(cell);
     if (rules.ft2_instrument_events) {
         start_ft2_note(ch, cell.note, smp, tone_portamento, delayed);
     } else {

@@ -465,4 +465,26 @@ TEST_F(XmRules, EnvelopesRunOnATickPosition) {
     }
 }
 
+TEST_F(XmRules, NotesPastTheRangeAfterTheRelativeNoteDoNotPlay) {
+    struct Case {
+        const char *name;
+        int book, note;
+        std::vector<int> starts; // speed 1: C-4 01 on row 0, the note on row 1 (relative note +24)
+    };
+    const Case cases[] = {
+        {"classic: B-7 plays", TRMOD_RULES_CLASSIC, 96, {0, 1}},
+        {"tracker: B-7 moved past A#9 is no note", TRMOD_RULES_TRACKER, 96, {0}},
+        {"tracker: A#7 moved to A#9 plays", TRMOD_RULES_TRACKER, 95, {0, 1}},
+    };
+    for (const Case &c : cases) {
+        const RulesInForce book(c.book);
+        XmSpec spec = one_instrument_song(1);
+        spec.instruments[0].samples[0].relative_note = 24;
+        put(spec, 0, 0, {C4_NOTE, 1});
+        put(spec, 1, 0, {c.note});
+        play(spec);
+        EXPECT_EQ(start_ticks(run(2)), c.starts) << c.name;
+    }
+}
+
 } // namespace
