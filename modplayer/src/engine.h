@@ -156,4 +156,26 @@ void do_ft2_tremor(int ch);
 // A volume set stops the silence of an off phase.
 void end_ft2_tremor_silence(int ch);
 
+// The retrigger's volume change by its code 0..15 (Qxy, Rxy).
+int retrigger_volume(int volume, int code);
+// FastTracker 2's multi-retrigger (rules.ft2_retrigger): Rxy on the first tick of its row, and on
+// each later tick. The count of ticks outlives the row; reset_ft2_retrig forgets it, for a song
+// starting.
+void parse_ft2_retrig(int ch, const NOTE_INFO &cell);
+void do_ft2_retrig(int ch);
+void reset_ft2_retrig();
+
+// FastTracker 2's envelopes (rules.ft2_envelopes): this tick's value of a running envelope, and its
+// position moved on; `pan` for the pan envelope.
+void process_ft2_envelope(ENVELOPE_INFO *env, int default_value, int keyoff, bool pan);
+// Lxx: the volume envelope's position, and the pan envelope's beside a volume sustain.
+void set_ft2_envelope_position(CHANNEL_INFO &c, int position);
+
+// FastTracker 2's note range (rules.ft2_note_range): the cell without its note where the sample's
+// relative note moves it out of the range; the channel keeps the note for a later delayed cell, and
+// the fade-out of the instrument number beside it.
+NOTE_INFO with_ft2_note_range(int ch, const NOTE_INFO &cell, bool tone_portamento);
+// The fade-out speed FastTracker 2 gives an instrument number that names no instrument.
+int ft2_fadeout_of_missing_instrument();
+
 #endif

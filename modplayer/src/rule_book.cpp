@@ -80,6 +80,11 @@ void choose_rules(const TRMOD *j) {
         rules.ft2_note_delay = true;
         rules.ft2_tremor = true;
         rules.ft2_missing_instruments = true;
+        rules.ft2_retrigger = true;
+        rules.ft2_offset_with_note_only = true;
+        rules.ft2_envelopes = true;
+        rules.ft2_note_delay_repeats = true;
+        rules.ft2_note_range = true;
         rules.xm_lost_instruments = xm_lost_instruments_of(j);
         rules.loop_start_sets_next_row = true;
         rules.e90_restarts_sample = true;

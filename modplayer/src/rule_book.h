@@ -54,6 +54,9 @@ struct RuleBook {
     // instrument, volume column); the channel plays on until then. A delay that reaches the speed
     // drops the cell.
     bool ft2_note_delay = false;
+    // With ft2_note_delay, FastTracker 2 reads the delayed cell again on its tick in each repeat of a
+    // row held by a pattern delay.
+    bool ft2_note_delay_repeats = false;
     // FastTracker 2's tremor (Txy) keeps its parameter, counts on only on the later ticks of its rows
     // (x + 1 ticks on, y + 1 off) and leaves the channel silent from an off phase until the next volume
     // set (an instrument number, the volume column, Cxx), even after it stops.
@@ -62,6 +65,27 @@ struct RuleBook {
     // channel falls silent, and notes without a number after it stay silent. The classic rules drop
     // such a cell's note and number. The cells are those of xm_lost_instruments.
     bool ft2_missing_instruments = false;
+    // FastTracker 2's Rxy counts its ticks on across rows, each tick of a row with Rxy, the first too;
+    // only an instrument number restarts the count, and the retrigger strikes on a row's first tick
+    // unless the row has a note. A volume of 1 or more in the volume column keeps that first tick out
+    // of the count, and any volume there holds against the retrigger's volume change. Each nibble of
+    // the parameter keeps its own memory.
+    bool ft2_retrigger = false;
+    // FastTracker 2's 9xx acts only beside a note that starts (not a tone portamento's), and only
+    // then keeps its parameter as the memory of 900; the classic rules also take an instrument number
+    // alone.
+    bool ft2_offset_with_note_only = false;
+    // FastTracker 2's envelopes run on a tick position: the loop and sustain act only where the
+    // position meets their end points, so Lxx past them runs on to the last point; a sustain point on
+    // the loop's end ends the loop at key-off; a pan envelope that reached its sustain point with the
+    // key held stays there for the note. Lxx moves the pan envelope too when the volume envelope has a
+    // sustain point.
+    bool ft2_envelopes = false;
+    // FastTracker 2 plays notes from B-(-1) to A#9 after the sample's relative note: a note moved
+    // outside is read as none (an instrument number beside it acts alone), though it stays the note a
+    // delayed cell without one plays. An instrument number that names no instrument, beside a note,
+    // takes FastTracker 2's default fade-out.
+    bool ft2_note_range = false;
     const XmLostInstruments *xm_lost_instruments = nullptr;
     // The trackers mix at a level set by the song (S3M master volume) and by its channel count, with
     // room left above the loudest voices; the classic rules hand every voice its full volume. On, the

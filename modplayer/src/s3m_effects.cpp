@@ -53,7 +53,8 @@ void slide(int &value, int &temp_value, int first_tick_step, int later_step) {
     temp_value += step;
 }
 
-// The retrigger's volume change by its code 0..15.
+} // namespace
+
 int retrigger_volume(int volume, int code) {
     static constexpr int STEPS[8] = {0, 1, 2, 4, 8, 16, 0, 0};
     switch (code) {
@@ -70,8 +71,6 @@ int retrigger_volume(int volume, int code) {
         return code < 8 ? volume - STEPS[code] : volume + STEPS[code - 8];
     }
 }
-
-} // namespace
 
 void parse_s3m_volume_slide(int ch, int p) {
     if (rules.st3_volume_slide_nibbles) {

@@ -85,6 +85,7 @@ void reset_song_state(TRMOD *j, int loop) {
     mi.loop = loop != 0 ? -1 : 0;
     choose_rules(j);
     reset_st3_memory();
+    reset_ft2_retrig();
     reset_pro_sample_swaps();
     reset_lone_instruments();
     it_reset(it_song_of(j));

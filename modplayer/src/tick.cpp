@@ -241,6 +241,7 @@ void set_up_effect(int ch, const NOTE_INFO &cell, int smp) {
         c.pan = p;
         break;
     case fx::SAMPLE_OFFSET: // 0 reuses the last one
+        if (rules.ft2_offset_with_note_only && (cell.note <= 0 || is_tone_portamento(cell))) break;
         if (cell.note > 0 || smp >= 0) {
             c.sample_offset_on = -1;
             c.kick = -1;
@@ -284,6 +285,10 @@ void set_up_effect(int ch, const NOTE_INFO &cell, int smp) {
         parse_s3m_volume_slide(ch, p);
         break;
     case fx::RETRIGGER:
+        if (rules.ft2_retrigger) {
+            parse_ft2_retrig(ch, cell);
+            break;
+        }
         parse_s3m_retrig(ch, p);
         break;
     case fx::S3M_TREMOLO:
@@ -321,6 +326,10 @@ void set_up_effect(int ch, const NOTE_INFO &cell, int smp) {
         if ((c.volenv.flag & 1) == 0) c.volume = 0;
         break;
     case fx::SET_ENVELOPE_POSITION:
+        if (rules.ft2_envelopes) {
+            set_ft2_envelope_position(c, p);
+            break;
+        }
         parse_xm_set_envelop_position(&c.volenv, p);
         break;
     case fx::PAN_SLIDE:
@@ -376,9 +385,10 @@ NOTE_INFO with_missing_instrument(int ch, const NOTE_INFO &cell) {
 void read_cell(int ch, const NOTE_INFO &raw, bool delayed) {
     CHANNEL_INFO &c = ci[ch];
     const NOTE_INFO found = rules.ft2_missing_instruments ? with_missing_instrument(ch, raw) : raw;
-    const NOTE_INFO cell = rules.ft2_key_off_tick ? with_ft2_key_off(found) : found;
+    const NOTE_INFO keyed = rules.ft2_key_off_tick ? with_ft2_key_off(found) : found;
+    const bool tone_portamento = is_tone_portamento(keyed);
+    const NOTE_INFO cell = rules.ft2_note_range ? with_ft2_note_range(ch, keyed, tone_portamento) : keyed;
     const int smp = cell.sample_no - 1;
-    const bool tone_portamento = is_tone_portamento(cell);
     if (rules.ft2_instrument_events) {
         start_ft2_note(ch, cell.note, smp, tone_portamento, delayed);
     } else {
@@ -453,17 +463,24 @@ bool retriggers_now(int ch) {
 void later_tick_effects() {
     for (int ch = 0; ch < playable_channels(); ++ch) {
         CHANNEL_INFO &c = ci[ch];
-        if (ft2_delay_tick[ch] == mi.tick) {
+        const int tick_of_row = rules.ft2_note_delay_repeats ? mi.tick % mi.tempo : mi.tick;
+        if (ft2_delay_tick[ch] != 0 && ft2_delay_tick[ch] == tick_of_row) {
             // The delayed cell's tick is the channel's first of the row.
             read_cell(ch, delayed_ft2_cell(ch, *get_note(of, mi.pat, mi.pos, ch)), true);
-            ft2_delay_tick[ch] = 0;
+            if (!rules.ft2_note_delay_repeats) ft2_delay_tick[ch] = 0;
             continue;
         }
         if (ft2_key_off_tick[ch] == mi.tick) {
             parse_note_command(ch, KEY_OFF_NOTE);
             c.temp_volume = c.volume;
         }
-        if (c.s3m_retrig_on == -1) do_s3m_retrig(ch);
+        if (c.s3m_retrig_on == -1) {
+            if (rules.ft2_retrigger) {
+                do_ft2_retrig(ch);
+            } else {
+                do_s3m_retrig(ch);
+            }
+        }
         if (c.arpeggio_on == -1) do_arpeggio(ch);
         if (c.pro_pitch_slide_on == -1) {
             if (rules.bounded_pro_slides) {
@@ -551,8 +568,13 @@ void update_voice(int ch) {
         const long long hz = static_cast<long long>(period2pitch(c.temp_period)) * mi.pitch_ratio / 100;
         trmod_backend->set_frequency(voice, static_cast<int>(hz));
     }
-    process_envelope(&c.volenv, 64, c.keyoff);
-    process_envelope(&c.panenv, 32, c.keyoff);
+    if (rules.ft2_envelopes) {
+        process_ft2_envelope(&c.volenv, 64, c.keyoff, false);
+        process_ft2_envelope(&c.panenv, 32, c.keyoff, true);
+    } else {
+        process_envelope(&c.volenv, 64, c.keyoff);
+        process_envelope(&c.panenv, 32, c.keyoff);
+    }
     trmod_backend->set_volume(voice, calc_volume(ch));
     trmod_backend->set_pan(voice, calc_pan(ch));
     if (c.keyoff == -1) c.fade_volume = std::max(0, c.fade_volume - c.fadeout);

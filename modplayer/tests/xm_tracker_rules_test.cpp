@@ -14,12 +14,15 @@
 namespace {
 
 constexpr int ARPEGGIO = 0x0, PORTA_UP = 0x1, PORTA_DOWN = 0x2, TONE_PORTA = 0x3, VIBRATO = 0x4,
-              TONE_PORTA_SLIDE = 0x5, SAMPLE_OFFSET = 0x9, EXTENDED = 0xE, KEY_OFF = 0x14, TREMOR = 0x1D;
+              TONE_PORTA_SLIDE = 0x5, SAMPLE_OFFSET = 0x9, EXTENDED = 0xE, KEY_OFF = 0x14,
+              SET_ENVELOPE_POSITION = 0x15, RETRIGGER = 0x1B, TREMOR = 0x1D;
 constexpr int KEY_OFF_NOTE = 97, C4_NOTE = 49;
 // Volume column Mx: tone portamento at speed 16x.
 constexpr int VOLUME_TONE_PORTA = 0xF0;
 // The volume column's slide up by 1 on each later tick.
 constexpr int VOLUME_SLIDE_UP_1 = 0x71;
+// The volume column's tone portamento.
+constexpr int VOLUME_COLUMN_PORTA = 0xF1;
 
 // The pitch the player sends for a linear-table period.
 int linear_hz(int period) {
@@ -43,6 +46,15 @@ std::vector<int> voice_volumes(const std::vector<int> &note_volumes) {
 
 // Note 49 (C-4) at finetune 0 has period 4608; finetune 64 lowers the period by 32.
 constexpr int C4 = 4608, C4_FINETUNE_64 = 4576;
+
+// The ticks, of the first `ticks`, on which the song started channel 0's sample.
+std::vector<int> start_ticks(const std::vector<std::vector<std::string>> &ticks) {
+    std::vector<int> started;
+    for (int t = 0; t < static_cast<int>(ticks.size()); ++t) {
+        if (std::find(ticks[t].begin(), ticks[t].end(), "start 0") != ticks[t].end()) started.push_back(t);
+    }
+    return started;
+}
 
 // Cells by row, on channel 0 of a song of one looping instrument.
 struct Row {
@@ -481,6 +493,20 @@ TEST_F(XmRules, NoteDelayReadsTheWholeCellOnItsTick) {
     }
 }
 
+TEST_F(XmRules, NoteDelayActsInEachRepeatOfADelayedRow) {
+    // Speed 3: C-4 with ED1, and EE1 beside it holding the row for one repeat (ticks 3..5).
+    for (int book : {TRMOD_RULES_CLASSIC, TRMOD_RULES_TRACKER}) {
+        const RulesInForce in_force(book);
+        XmSpec spec = one_instrument_song(3);
+        put(spec, 0, 0, {C4_NOTE, 1, 0, EXTENDED, 0xD1});
+        put(spec, 0, 1, {0, 0, 0, EXTENDED, 0xE1});
+        play(spec);
+        const std::vector<int> want =
+            book == TRMOD_RULES_CLASSIC ? std::vector<int>{1} : std::vector<int>{1, 4};
+        EXPECT_EQ(start_ticks(run(6)), want) << book;
+    }
+}
+
 TEST_F(XmRules, TremorSilenceLastsUntilAVolumeSet) {
     struct Case {
         int book;
@@ -522,6 +548,210 @@ TEST_F(XmRules, NoteBesideAMissingInstrumentSilencesTheChannel) {
         play(spec, 0, 4, c.book == TRMOD_RULES_CLASSIC);
         run(2);
         EXPECT_EQ(series(4, "set_volume 0"), voice_volumes(c.volumes)) << c.book;
+    }
+}
+
+TEST_F(XmRules, RetriggerCountsAcrossRows) {
+    struct Case {
+        const char *name;
+        int book;
+        XmCellSpec row1;
+        std::vector<int> starts; // speed 5: ticks 0..4 row 0 (C-4 01 R03), 5..9 row 1
+    };
+    const Case cases[] = {
+        {"classic: later ticks of each row", TRMOD_RULES_CLASSIC, {0, 0, 0, RETRIGGER, 0x03}, {0, 3, 8}},
+        {"tracker: the count runs on into the first tick",
+         TRMOD_RULES_TRACKER,
+         {0, 0, 0, RETRIGGER, 0x03},
+         {0, 2, 5, 8}},
+        {"tracker: a note without an instrument keeps the count",
+         TRMOD_RULES_TRACKER,
+         {C4_NOTE, 0, 0, RETRIGGER, 0x03},
+         {0, 2, 5, 6, 9}},
+        {"tracker: an instrument number restarts it",
+         TRMOD_RULES_TRACKER,
+         {C4_NOTE, 1, 0, RETRIGGER, 0x03},
+         {0, 2, 5, 7}},
+        {"tracker: a volume leaves the first tick uncounted",
+         TRMOD_RULES_TRACKER,
+         {0, 0, 0x50, RETRIGGER, 0x03},
+         {0, 2, 6, 9}},
+    };
+    for (const Case &c : cases) {
+        const RulesInForce book(c.book);
+        XmSpec spec = one_instrument_song(5);
+        put(spec, 0, 0, {C4_NOTE, 1, 0, RETRIGGER, 0x03});
+        put(spec, 1, 0, c.row1);
+        play(spec);
+        EXPECT_EQ(start_ticks(run(10)), c.starts) << c.name;
+    }
+}
+
+TEST_F(XmRules, RetriggerVolumeChangeYieldsToTheVolumeColumn) {
+    struct Case {
+        int book;
+        std::vector<int> volumes; // speed 3, sample volume 40: C-4 01 R12, then 48 in the column, R12
+    };
+    const Case cases[] = {
+        {TRMOD_RULES_CLASSIC, {40, 40, 39, 48, 48, 47}},
+        {TRMOD_RULES_TRACKER, {40, 39, 39, 48, 48, 48}},
+    };
+    for (const Case &c : cases) {
+        const RulesInForce book(c.book);
+        XmSpec spec = one_instrument_song(3);
+        spec.instruments[0].samples[0].volume = 40;
+        put(spec, 0, 0, {C4_NOTE, 1, 0, RETRIGGER, 0x12});
+        put(spec, 1, 0, {0, 0, 0x10 + 48, RETRIGGER, 0x12});
+        play(spec);
+        EXPECT_EQ(series(6, "set_volume 0"), voice_volumes(c.volumes)) << c.book;
+    }
+}
+
+TEST_F(XmRules, SampleOffsetTakesANoteThatStarts) {
+    struct Case {
+        int book;
+        std::vector<int> positions; // of rows 0..4 at speed 1; -1: none set
+    };
+    // Rows: C-4 01 901; 01 alone with 902; C-4 900; C-4 with the column's tone portamento and 903;
+    // C-4 900.
+    const Case cases[] = {
+        {TRMOD_RULES_CLASSIC, {256, 512, 512, 768, 768}},
+        {TRMOD_RULES_TRACKER, {256, -1, 256, -1, 256}},
+    };
+    for (const Case &c : cases) {
+        const RulesInForce book(c.book);
+        XmSpec spec = one_instrument_song(1);
+        std::vector<int> wave(2048);
+        for (int n = 0; n < 2048; ++n) wave[n] = n % 32 < 16 ? 60 : -60;
+        spec.instruments[0].samples[0].data = delta8(wave);
+        spec.instruments[0].samples[0].loop_length = 2048;
+        put(spec, 0, 0, {C4_NOTE, 1, 0, SAMPLE_OFFSET, 0x01});
+        put(spec, 1, 0, {0, 1, 0, SAMPLE_OFFSET, 0x02});
+        put(spec, 2, 0, {C4_NOTE, 0, 0, SAMPLE_OFFSET, 0x00});
+        put(spec, 3, 0, {C4_NOTE, 0, VOLUME_COLUMN_PORTA, SAMPLE_OFFSET, 0x03});
+        put(spec, 4, 0, {C4_NOTE, 0, 0, SAMPLE_OFFSET, 0x00});
+        play(spec);
+        EXPECT_EQ(values(run(5), "set_position 0"), c.positions) << c.book;
+    }
+}
+
+constexpr int ENV_ON = 1, ENV_SUSTAIN = 2, ENV_LOOP = 4;
+
+TEST_F(XmRules, EnvelopesRunOnATickPosition) {
+    struct Case {
+        const char *name;
+        int book;
+        XmEnvelopeSpec volume, pan;
+        int position;            // Lxx beside the note; -1 none
+        bool pan_values;         // record the pan envelope, else the volume one
+        std::vector<int> values; // speed 4: C-4 01 on row 0, a key-off on row 1
+    };
+    const XmEnvelopeSpec past_loop{{{0, 64}, {4, 0}, {8, 32}}, -1, 0, 0, 1, ENV_ON | ENV_LOOP};
+    const XmEnvelopeSpec sustain_on_loop_end{{{0, 64}, {2, 32}, {4, 0}},     -1, 1, 0, 1,
+                                             ENV_ON | ENV_SUSTAIN | ENV_LOOP};
+    const XmEnvelopeSpec pan_sustain{{{0, 32}, {2, 64}, {4, 0}}, -1, 1, 0, 0, ENV_ON | ENV_SUSTAIN};
+    const XmEnvelopeSpec flat_sustain{{{0, 64}, {8, 64}}, -1, 0, 0, 0, ENV_ON | ENV_SUSTAIN};
+    const XmEnvelopeSpec flat{{{0, 64}, {8, 64}}, -1, 0, 0, 0, ENV_ON};
+    const XmEnvelopeSpec pan_ramp{{{0, 0}, {8, 64}}, -1, 0, 0, 0, ENV_ON};
+    const Case cases[] = {
+        {"classic: Lxx past the loop's end loops",
+         TRMOD_RULES_CLASSIC,
+         past_loop,
+         {},
+         6,
+         false,
+         {16, 24, 64, 48}},
+        {"tracker: Lxx past the loop's end runs on",
+         TRMOD_RULES_TRACKER,
+         past_loop,
+         {},
+         6,
+         false,
+         {16, 24, 32, 32}},
+        {"classic: the loop after the key-off",
+         TRMOD_RULES_CLASSIC,
+         sustain_on_loop_end,
+         {},
+         -1,
+         false,
+         {64, 48, 32, 32, 32, 64, 48, 64}},
+        {"tracker: a sustain on the loop's end ends the loop at the key-off",
+         TRMOD_RULES_TRACKER,
+         sustain_on_loop_end,
+         {},
+         -1,
+         false,
+         {64, 48, 64, 48, 64, 48, 32, 16}},
+        {"classic: the pan sustain released",
+         TRMOD_RULES_CLASSIC,
+         flat,
+         pan_sustain,
+         -1,
+         true,
+         {32, 48, 64, 64, 64, 32, 0, 0}},
+        {"tracker: the pan sustain held for good",
+         TRMOD_RULES_TRACKER,
+         flat,
+         pan_sustain,
+         -1,
+         true,
+         {32, 48, 64, 64, 64, 64, 64, 64}},
+        {"classic: Lxx leaves the pan envelope",
+         TRMOD_RULES_CLASSIC,
+         flat_sustain,
+         pan_ramp,
+         4,
+         true,
+         {0, 8}},
+        {"tracker: Lxx moves the pan envelope beside a volume sustain",
+         TRMOD_RULES_TRACKER,
+         flat_sustain,
+         pan_ramp,
+         4,
+         true,
+         {32, 40}},
+        {"tracker: not without one", TRMOD_RULES_TRACKER, flat, pan_ramp, 4, true, {0, 8}},
+    };
+    for (const Case &c : cases) {
+        const RulesInForce book(c.book);
+        XmSpec spec = one_instrument_song(4);
+        spec.instruments[0].volume = c.volume;
+        spec.instruments[0].pan = c.pan;
+        if (c.position >= 0) {
+            put(spec, 0, 0, {C4_NOTE, 1, 0, SET_ENVELOPE_POSITION, c.position});
+        } else {
+            put(spec, 0, 0, {C4_NOTE, 1});
+        }
+        put(spec, 1, 0, {KEY_OFF_NOTE});
+        play(spec);
+        std::vector<int> got;
+        for (std::size_t t = 0; t < c.values.size(); ++t) {
+            tick();
+            got.push_back(c.pan_values ? ci[0].panenv.value : ci[0].volenv.value);
+        }
+        EXPECT_EQ(got, c.values) << c.name;
+    }
+}
+
+TEST_F(XmRules, NotesPastTheRangeAfterTheRelativeNoteDoNotPlay) {
+    struct Case {
+        const char *name;
+        int book, note;
+        std::vector<int> starts; // speed 1: C-4 01 on row 0, the note on row 1 (relative note +24)
+    };
+    const Case cases[] = {
+        {"classic: B-7 plays", TRMOD_RULES_CLASSIC, 96, {0, 1}},
+        {"tracker: B-7 moved past A#9 is no note", TRMOD_RULES_TRACKER, 96, {0}},
+        {"tracker: A#7 moved to A#9 plays", TRMOD_RULES_TRACKER, 95, {0, 1}},
+    };
+    for (const Case &c : cases) {
+        const RulesInForce book(c.book);
+        XmSpec spec = one_instrument_song(1);
+        spec.instruments[0].samples[0].relative_note = 24;
+        put(spec, 0, 0, {C4_NOTE, 1});
+        put(spec, 1, 0, {c.note});
+        play(spec);
+        EXPECT_EQ(start_ticks(run(2)), c.starts) << c.name;
     }
 }
 

@@ -1,0 +1,59 @@
+// FastTracker 2's envelopes, played under the tracker rule book: an envelope is a tick position that
+// moves on by one each tick, its value read from the points around it. The loop and the sustain act
+// only where the position meets their points exactly, so a position set past them (Lxx) runs on.
+#include "engine.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int ENV_ON = 1;
+constexpr int ENV_SUSTAIN = 2;
+constexpr int ENV_LOOP = 4;
+// Not an instrument's flag: the channel's pan envelope reached its sustain point with the key held,
+// and FastTracker 2 keeps it there for the rest of the note, key-off or not.
+constexpr int ENV_HELD_FOR_GOOD = 0x100;
+
+constexpr int MAX_POINTS = 12;
+
+int value_at(const ENVELOPE_INFO &e, int position) {
+    const int last = e.points - 1;
+    int next = 0;
+    while (next < last && e.x[next] < position) ++next;
+    if (next == 0 || position >= e.x[next]) return e.y[next];
+    return interpolate(position, e.x[next - 1], e.x[next], e.y[next - 1], e.y[next]);
+}
+
+} // namespace
+
+void process_ft2_envelope(ENVELOPE_INFO *env, int default_value, int keyoff, bool pan) {
+    ENVELOPE_INFO &e = *env;
+    e.value = default_value;
+    if (e.points <= 0 || (e.flag & ENV_ON) == 0) return;
+    e.points = std::min(e.points, MAX_POINTS);
+    // Point values above 64 (a damaged file) would push the voice past its full volume.
+    e.value = std::clamp(value_at(e, e.pos), 0, 64);
+    if (e.flag & ENV_HELD_FOR_GOOD) return;
+
+    int position = e.pos + 1;
+    const bool released = keyoff != 0;
+    // A sustain point on the loop's end lets the loop go once the key is released.
+    const bool escapes_loop = (e.flag & ENV_SUSTAIN) && released && e.env_sustain_end == e.env_loop_end;
+    if ((e.flag & ENV_LOOP) && position == e.x[e.env_loop_end] && !escapes_loop)
+        position = e.x[e.env_loop_start];
+    if ((e.flag & ENV_SUSTAIN) && !released) {
+        if (position == e.x[e.env_sustain_end] + 1) {
+            position = e.x[e.env_sustain_start];
+            if (pan) e.flag |= ENV_HELD_FOR_GOOD;
+        }
+    } else {
+        position = std::min(position, e.x[e.points - 1]);
+    }
+    e.pos = position;
+}
+
+void set_ft2_envelope_position(CHANNEL_INFO &c, int position) {
+    c.volenv.pos = position;
+    // FastTracker 2 moves the pan envelope along only when the volume envelope has a sustain point.
+    if (c.volenv.flag & ENV_SUSTAIN) c.panenv.pos = position;
+}
