@@ -23,8 +23,10 @@ Per 4096-frame window (1024 frames when the peer's render is shorter than 16 suc
 a test song of a second still has a level curve) the script compares the magnitude spectra (50 Hz to 5 kHz) of the two
 renders; it prints the lengths, the median spectral similarity of the sounding windows (1.0 = the
 same notes), the same figure against our render moved a semitone (what a wrong note scores), and
-the correlation of the two level curves (the same notes at the same times). Where both renders are
-silent (no sample above 1/1000 of full scale) it says "both silent" instead: they agree.
+the correlation of the two level curves (the same notes at the same times). Levels and spectra are
+taken without each window's DC offset. Where both renders are silent (the level of each side without DC below 1/1000
+of full scale, -60 dBFS, over the song) it says "both silent" instead: they agree (test songs that cancel a
+channel against a recording of the tracker sound so when played right, up to a click).
 """
 import os
 import shutil
@@ -40,21 +42,43 @@ WINDOW = 4096
 SHORT_WINDOW = 1024
 # Below this many windows of WINDOW frames a song is measured in windows of SHORT_WINDOW frames.
 FEWEST_WINDOWS = 16
-# The peak below which a render counts as silent.
+# The level (root mean square, DC removed) below which a render counts as silent.
 SILENCE = 32768 / 1000
 # Our C-2 = 8363 Hz, where a MOD plays at it, against the peer's PAL tuning of MODs, 8287 Hz.
 TUNING_CENTS = "15.8"
 
 
-def read_mono(path):
+def read_frames(path):
+    """The render's frames, one column per channel."""
     with wave.open(path) as w:
         frames = np.frombuffer(w.readframes(w.getnframes()), dtype="<i2").astype(np.float64)
-        return frames.reshape(-1, w.getnchannels()).mean(axis=1)
+        return frames.reshape(-1, w.getnchannels())
+
+
+def read_mono(path):
+    return read_frames(path).mean(axis=1)
+
+
+def blocks_of(signal, size):
+    """The signal in windows of `size` frames, each without its DC offset (a sample that does not
+    swing around zero plays no sound, and the players leave different offsets)."""
+    n = len(signal) // size
+    blocks = signal[: n * size].reshape(n, size)
+    return blocks - blocks.mean(axis=1, keepdims=True)
+
+
+def silent(frames):
+    """Whether each channel is silent: a mono sum would call a song silent whose left and right
+    sides cancel."""
+    for channel in frames.T:
+        blocks = blocks_of(channel, SHORT_WINDOW)
+        if blocks.size and np.sqrt((blocks**2).mean()) >= SILENCE:
+            return False
+    return True
 
 
 def windows(signal, size):
-    n = len(signal) // size
-    blocks = signal[: n * size].reshape(n, size) * np.hanning(size)
+    blocks = blocks_of(signal, size) * np.hanning(size)
     low, high = max(50 * size // RATE, 1), 5000 * size // RATE
     spectra = np.abs(np.fft.rfft(blocks, axis=1))[:, low:high]
     levels = np.sqrt((blocks**2).mean(axis=1))
@@ -88,22 +112,24 @@ def render_peer(peer, path, work, shift):
                    "--filter", "2", "--output-type", "wav", copy]
     subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     if not shift:
-        return read_mono(rendered)
+        return read_frames(rendered)
     shifted = os.path.join(work, "peer_tuned.wav")
     subprocess.run(["sox", rendered, shifted, "pitch", TUNING_CENTS], check=True)
-    return read_mono(shifted)
+    return read_frames(shifted)
 
 
 def compare(trmplay, path, work, classic, peer):
-    b = render_peer(peer, path, work, at_ntsc_tuning(trmplay, path, classic))
+    peer_frames = render_peer(peer, path, work, at_ntsc_tuning(trmplay, path, classic))
+    b = peer_frames.mean(axis=1)
     ours = os.path.join(work, "ours.wav")
     rules = ["--rules", "classic"] if classic else []
     run = subprocess.run([trmplay] + rules + ["--render", ours, "--max-seconds", str(len(b) / RATE), path],
                          check=True, stdout=subprocess.PIPE, text=True)
     # "song-end" when our render ended by itself within the peer's length, "limit" when cut there.
     ended = run.stdout.strip().rsplit(" ", 1)[-1]
-    a = read_mono(ours)
-    if np.abs(a).max(initial=0) < SILENCE and np.abs(b).max(initial=0) < SILENCE:
+    our_frames = read_frames(ours)
+    a = our_frames.mean(axis=1)
+    if silent(our_frames) and silent(peer_frames):
         print("%-28s ours %7.2f s (%s)  peer %7.2f s  both silent" % (os.path.basename(path), len(a) / RATE,
                                                                        ended, len(b) / RATE))
         return
