@@ -24,7 +24,7 @@ a test song of a second still has a level curve) the script compares the magnitu
 renders; it prints the lengths, the median spectral similarity of the sounding windows (1.0 = the
 same notes), the same figure against our render moved a semitone (what a wrong note scores), and
 the correlation of the two level curves (the same notes at the same times). Levels and spectra are
-taken without each window's DC offset. Where both renders are silent (the level of each side without DC below 1/1000
+taken without the song's DC offset. Where both renders are silent (the level of each side without DC below 1/1000
 of full scale, -60 dBFS, over the song) it says "both silent" instead: they agree (test songs that cancel a
 channel against a recording of the tracker sound so when played right, up to a click).
 """
@@ -59,26 +59,22 @@ def read_mono(path):
     return read_frames(path).mean(axis=1)
 
 
-def blocks_of(signal, size):
-    """The signal in windows of `size` frames, each without its DC offset (a sample that does not
-    swing around zero plays no sound, and the players leave different offsets)."""
-    n = len(signal) // size
-    blocks = signal[: n * size].reshape(n, size)
-    return blocks - blocks.mean(axis=1, keepdims=True)
+def without_dc(signal):
+    """The signal without its DC offset over the song: an offset plays no sound, and the players
+    leave different ones (a cancelled channel whose sample does not swing around zero)."""
+    return signal - signal.mean() if len(signal) else signal
 
 
 def silent(frames):
     """Whether each channel is silent: a mono sum would call a song silent whose left and right
     sides cancel."""
-    for channel in frames.T:
-        blocks = blocks_of(channel, SHORT_WINDOW)
-        if blocks.size and np.sqrt((blocks**2).mean()) >= SILENCE:
-            return False
-    return True
+    return all(len(channel) == 0 or np.sqrt((without_dc(channel) ** 2).mean()) < SILENCE
+               for channel in frames.T)
 
 
 def windows(signal, size):
-    blocks = blocks_of(signal, size) * np.hanning(size)
+    n = len(signal) // size
+    blocks = without_dc(signal)[: n * size].reshape(n, size) * np.hanning(size)
     low, high = max(50 * size // RATE, 1), 5000 * size // RATE
     spectra = np.abs(np.fft.rfft(blocks, axis=1))[:, low:high]
     levels = np.sqrt((blocks**2).mean(axis=1))
