@@ -11,6 +11,7 @@
 #include "song_control.h"
 #include "tick_hold.h"
 #include "trmod_backend.h"
+#include "xm_auto_vibrato.h"
 #include "xm_lost_instruments.h"
 
 #include <algorithm>
@@ -548,7 +549,9 @@ void update_voice(int ch) {
         c.sample_offset_on = 0;
     }
     if (c.period > 0) {
-        const long long hz = static_cast<long long>(period2pitch(c.temp_period)) * mi.pitch_ratio / 100;
+        const int period =
+            rules.ft2_auto_vibrato ? std::max(ft2_auto_vibrato_period(ch, c.temp_period), 1) : c.temp_period;
+        const long long hz = static_cast<long long>(period2pitch(period)) * mi.pitch_ratio / 100;
         trmod_backend->set_frequency(voice, static_cast<int>(hz));
     }
     process_envelope(&c.volenv, 64, c.keyoff);

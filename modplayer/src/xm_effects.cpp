@@ -3,6 +3,7 @@
 
 #include "effect_codes.h"
 #include "rule_book.h"
+#include "xm_auto_vibrato.h"
 
 #include <algorithm>
 #include <cstring>
@@ -305,6 +306,7 @@ void start_ft2_note(int ch, int note, int smp, bool tone_portamento, bool delaye
             // Only an instrument number beside a note takes the instrument's fade-out speed.
             c.fadeout = fadeout;
         }
+        if (rules.ft2_auto_vibrato) start_ft2_auto_vibrato(ch);
     }
     // The playing sample gives its volume and pan, whatever instrument the number names.
     if (smp >= 0 && c.sample >= 0 && c.sample < of->no_sample) {
