@@ -499,6 +499,9 @@ void every_tick_effects() {
     for (int ch = 0; ch < playable_channels(); ++ch) {
         const CHANNEL_INFO &c = ci[ch];
         if (rules.ft2_glissando && c.glissando != 0 && c.slide2period_on == -1) do_ft2_glissando(ch);
+        if (c.vibrato_on == -1 && oscillate && rules.ft2_double_vibrato && mi.tick != 0 &&
+            is_ft2_double_vibrato(*get_note(of, mi.pat, mi.pos, ch)))
+            ft2_vibrato_step(ch);
         if (c.vibrato_on == -1 && oscillate) do_vibrato(ch);
         if (c.tremolo_on == -1 && oscillate) do_tremolo(ch);
         if (c.s3m_volume_slide_on == -1) do_s3m_volume_slide(ch);

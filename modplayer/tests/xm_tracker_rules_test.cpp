@@ -616,4 +616,27 @@ TEST_F(XmRules, AutoVibratoMovesTheAmigaPeriod) {
     }
 }
 
+// Row 1 at speed 4: 440 (16 a step) with depth 8 from the volume column (B8) or from 448.
+TEST_F(XmRules, VibratoInBothColumnsStepsTwice) {
+    constexpr int VOLUME_VIBRATO_8 = 0xB8;
+    const Row start = {0, {C4_NOTE, 1}};
+    const Row both = {1, {0, 0, VOLUME_VIBRATO_8, VIBRATO, 0x40}};
+    const Row effect_only = {1, {0, 0, 0, VIBRATO, 0x48}};
+    // Sine steps 4, 8, 12 and 20 of 32 a half wave: 97, 180, 235 and 235, times 8 >> 5.
+    const PitchCase cases[] = {
+        {"classic: once", TRMOD_RULES_CLASSIC, 4, {start, both}, {C4, C4, C4, C4, C4, C4, C4 + 24, C4 + 45}},
+        {"tracker: twice, the second sounding",
+         TRMOD_RULES_TRACKER,
+         4,
+         {start, both},
+         {C4, C4, C4, C4, C4, C4 + 24, C4 + 58, C4 + 58}},
+        {"tracker: the effect column alone, once",
+         TRMOD_RULES_TRACKER,
+         4,
+         {start, effect_only},
+         {C4, C4, C4, C4, C4, C4, C4 + 24, C4 + 45}},
+    };
+    for (const PitchCase &c : cases) expect_periods(c);
+}
+
 } // namespace
