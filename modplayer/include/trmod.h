@@ -64,8 +64,8 @@ typedef struct SAMPLE_INFO {
     int repoff;    /* loop start, in the unit of length; informative */
     int replen;    /* loop length (MOD) or loop end (other formats); informative */
     int loop;      /* bit 0 forward loop, bit 1 bidirectional loop, 0 none */
-    /* The XM instrument's auto-vibrato, copied to each of its samples: stored and saved, not
-     * played. */
+    /* The XM instrument's auto-vibrato, copied to each of its samples: stored and saved; played by
+     * the tracker rules only. */
     int vibrato_type;
     int vibrato_sweep;
     int vibrato_depth;

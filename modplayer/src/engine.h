@@ -137,6 +137,10 @@ void do_ft2_arpeggio(int ch);
 // A cell with a tone portamento in both its volume column and its effect column (3xx keeps its
 // parameter out of the memory then); under rules.ft2_double_tone_porta it slides twice a tick.
 bool is_ft2_double_tone_porta(const NOTE_INFO &cell);
+// A cell with a vibrato in both its volume column and its effect column; under rules.ft2_double_vibrato
+// the vibrato's phase takes a step more each later tick (ft2_vibrato_step).
+bool is_ft2_double_vibrato(const NOTE_INFO &cell);
+void ft2_vibrato_step(int ch);
 // E5x beside a note under rules.ft2_set_finetune: the channel's finetune, and its note's period at it.
 void set_ft2_finetune(int ch, int p);
 // A tone portamento under glissando (rules.ft2_glissando): this tick plays the nearest note.

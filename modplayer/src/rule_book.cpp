@@ -90,6 +90,8 @@ void choose_rules(const TRMOD *j) {
         rules.e90_restarts_sample = true;
         rules.loop_jump_sets_break_row = true;
         rules.break_beats_loop = true;
+        rules.ft2_auto_vibrato = true;
+        rules.ft2_double_vibrato = true;
     }
     const bool mod = (j->flag & TRMOD_FLAG_MOD) != 0;
     rules.pattern_delay_repeats_row |= mod;

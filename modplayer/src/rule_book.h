@@ -195,6 +195,13 @@ struct RuleBook {
     // E90 starts the channel's sample again on the row's first tick, with or without a note
     // (FastTracker 2); classic E90 does nothing.
     bool e90_restarts_sample = false;
+    // FastTracker 2 plays each instrument's auto-vibrato (xm_auto_vibrato.h); the classic rules keep it
+    // unplayed.
+    bool ft2_auto_vibrato = false;
+    // A cell with a vibrato in both its volume column (Vx) and its effect column (4xy, 6xy) moves the
+    // vibrato's phase twice on each later tick, the second step sounding (FastTracker 2 runs the
+    // vibrato once for each column); the classic rules move it once.
+    bool ft2_double_vibrato = false;
 };
 
 // The rules of the song playing; play_mod chooses them (choose_rules) with the ticks held.

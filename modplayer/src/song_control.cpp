@@ -6,6 +6,7 @@
 #include "rule_book.h"
 #include "tick_hold.h"
 #include "trmod_backend.h"
+#include "xm_auto_vibrato.h"
 
 #include <algorithm>
 #include <climits>
@@ -88,6 +89,7 @@ void reset_song_state(TRMOD *j, int loop) {
     reset_ft2_retrig();
     reset_pro_sample_swaps();
     reset_lone_instruments();
+    reset_ft2_auto_vibratos();
     it_reset(it_song_of(j));
     // Impulse Tracker's notes fall on whole frames; the other formats' ticks keep their exact length.
     if (trmod_backend_extras) trmod_backend_extras->set_whole_frame_ticks(it.song != nullptr);

@@ -11,6 +11,7 @@
 #include "song_control.h"
 #include "tick_hold.h"
 #include "trmod_backend.h"
+#include "xm_auto_vibrato.h"
 #include "xm_lost_instruments.h"
 
 #include <algorithm>
@@ -515,6 +516,9 @@ void every_tick_effects() {
     for (int ch = 0; ch < playable_channels(); ++ch) {
         const CHANNEL_INFO &c = ci[ch];
         if (rules.ft2_glissando && c.glissando != 0 && c.slide2period_on == -1) do_ft2_glissando(ch);
+        if (c.vibrato_on == -1 && oscillate && rules.ft2_double_vibrato && mi.tick != 0 &&
+            is_ft2_double_vibrato(*get_note(of, mi.pat, mi.pos, ch)))
+            ft2_vibrato_step(ch);
         if (c.vibrato_on == -1 && oscillate) do_vibrato(ch);
         if (c.tremolo_on == -1 && oscillate) do_tremolo(ch);
         if (c.s3m_volume_slide_on == -1) do_s3m_volume_slide(ch);
@@ -565,7 +569,9 @@ void update_voice(int ch) {
         c.sample_offset_on = 0;
     }
     if (c.period > 0) {
-        const long long hz = static_cast<long long>(period2pitch(c.temp_period)) * mi.pitch_ratio / 100;
+        const int period =
+            rules.ft2_auto_vibrato ? std::max(ft2_auto_vibrato_period(ch, c.temp_period), 1) : c.temp_period;
+        const long long hz = static_cast<long long>(period2pitch(period)) * mi.pitch_ratio / 100;
         trmod_backend->set_frequency(voice, static_cast<int>(hz));
     }
     if (rules.ft2_envelopes) {

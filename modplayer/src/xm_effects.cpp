@@ -3,6 +3,7 @@
 
 #include "effect_codes.h"
 #include "rule_book.h"
+#include "xm_auto_vibrato.h"
 
 #include <algorithm>
 #include <array>
@@ -263,6 +264,17 @@ bool is_ft2_double_tone_porta(const NOTE_INFO &cell) {
     return volume_column && (cell.command == fx::TONE_PORTA || cell.command == fx::XM_TONE_PORTA_SLIDE);
 }
 
+bool is_ft2_double_vibrato(const NOTE_INFO &cell) {
+    constexpr int VOLUME_COLUMN_VIBRATO = 0xB;
+    return cell.volume / 16 == VOLUME_COLUMN_VIBRATO &&
+           (cell.command == fx::VIBRATO || cell.command == fx::XM_VIBRATO_SLIDE);
+}
+
+void ft2_vibrato_step(int ch) {
+    CHANNEL_INFO &c = ci[ch];
+    c.vibrato_pos = static_cast<signed char>(static_cast<unsigned char>(c.vibrato_pos + c.vibrato_speed));
+}
+
 void set_ft2_finetune(int ch, int p) {
     CHANNEL_INFO &c = ci[ch];
     // x * 16 - 128, kept as finetune + 128.
@@ -324,6 +336,7 @@ void start_ft2_note(int ch, int note, int smp, bool tone_portamento, bool delaye
             // Only an instrument number beside a note takes the instrument's fade-out speed.
             c.fadeout = fadeout;
         }
+        if (rules.ft2_auto_vibrato) start_ft2_auto_vibrato(ch);
     }
     // The playing sample gives its volume and pan, whatever instrument the number names.
     if (smp >= 0 && c.sample >= 0 && c.sample < of->no_sample) {

@@ -755,4 +755,118 @@ TEST_F(XmRules, NotesPastTheRangeAfterTheRelativeNoteDoNotPlay) {
     }
 }
 
+// The linear period of each pitch sent (0 for none that the table gives below C-0 of 12 octaves down).
+std::vector<int> linear_periods(const std::vector<int> &hz) {
+    std::vector<int> periods;
+    for (int h : hz) {
+        int period = 0;
+        while (period < 768 * 12 && linear_hz(period) != h) ++period;
+        periods.push_back(period);
+    }
+    return periods;
+}
+
+constexpr int SINE = 0, SQUARE = 1, RAMP_UP = 2, RAMP_DOWN = 3;
+
+// Speed 2. Depth 8 moves the period by up to 8; rate 64 takes the phase a quarter wave on before each
+// tick; sweep 4 reaches the full depth in a quarter of it a tick.
+TEST_F(XmRules, InstrumentAutoVibrato) {
+    struct Case {
+        const char *name;
+        int book, type, sweep, rate;
+        std::vector<Row> rows;
+        std::vector<int> offsets; // the period's offset from C-4, tick by tick
+    };
+    const std::vector<Row> note = {{0, {C4_NOTE, 1}}};
+    const Case cases[] = {
+        {"classic: not played", TRMOD_RULES_CLASSIC, SINE, 0, 64, note, {0, 0, 0, 0}},
+        {"sine, the pitch going up first", TRMOD_RULES_TRACKER, SINE, 0, 64, note, {-8, 0, 8, 0}},
+        {"square", TRMOD_RULES_TRACKER, SQUARE, 0, 64, note, {-8, 8, 8, -8}},
+        {"ramp up", TRMOD_RULES_TRACKER, RAMP_UP, 0, 64, note, {4, -8, -4, 0}},
+        {"ramp down", TRMOD_RULES_TRACKER, RAMP_DOWN, 0, 64, note, {-4, -8, 4, 0}},
+        {"sweep from the note", TRMOD_RULES_TRACKER, SQUARE, 4, 0, note, {-2, -4, -6, -8, -8}},
+        {"a key-off while sweeping leaves one step",
+         TRMOD_RULES_TRACKER,
+         SQUARE,
+         4,
+         0,
+         {{0, {C4_NOTE, 1}}, {1, {KEY_OFF_NOTE}}},
+         {-2, -4, -2, -2}},
+        {"a note alone goes on with the phase",
+         TRMOD_RULES_TRACKER,
+         SINE,
+         0,
+         64,
+         {{0, {C4_NOTE, 1}}, {1, {C4_NOTE}}},
+         {-8, 0, 8, 0}},
+        {"4xy beside the note has a phase of its own",
+         TRMOD_RULES_TRACKER,
+         SINE,
+         0,
+         64,
+         {{0, {C4_NOTE, 1}}, {1, {C4_NOTE, 0, 0, VIBRATO, 0x40}}},
+         {-8, 0, 8, 0}},
+        {"an instrument number starts it again",
+         TRMOD_RULES_TRACKER,
+         SINE,
+         0,
+         64,
+         {{0, {C4_NOTE, 1}}, {1, {C4_NOTE, 1}}},
+         {-8, 0, -8, 0}},
+    };
+    for (const Case &c : cases) {
+        const RulesInForce book(c.book);
+        XmSpec spec = one_instrument_song(2);
+        XmInstrumentSpec &instrument = spec.instruments[0];
+        instrument.vibrato_type = c.type;
+        instrument.vibrato_sweep = c.sweep;
+        instrument.vibrato_depth = 8;
+        instrument.vibrato_rate = c.rate;
+        for (const Row &r : c.rows) put(spec, r.row, 0, r.cell);
+        play(spec);
+        std::vector<int> want;
+        for (int offset : c.offsets) want.push_back(C4 + offset);
+        EXPECT_EQ(linear_periods(series(static_cast<int>(want.size()), "set_frequency 0")), want) << c.name;
+    }
+}
+
+// C-4 on the Amiga table: the square at rate 0 and depth 8 takes 8 off FastTracker 2's period 1712.
+TEST_F(XmRules, AutoVibratoMovesTheAmigaPeriod) {
+    const std::pair<int, int> cases[] = {{TRMOD_RULES_CLASSIC, (856 * 32 + 8 * (850 - 856) * 32 / 15) >> 4},
+                                         {TRMOD_RULES_TRACKER, 1712 - 8}};
+    for (const auto &[book, period] : cases) {
+        const RulesInForce in_force(book);
+        XmSpec spec = one_instrument_song(1);
+        spec.flags = 0;
+        spec.instruments[0].vibrato_type = SQUARE;
+        spec.instruments[0].vibrato_depth = 8;
+        put(spec, 0, 0, {C4_NOTE, 1});
+        play(spec);
+        EXPECT_EQ(series(2, "set_frequency 0"), std::vector<int>(2, 8363 * 1712 / period)) << book;
+    }
+}
+
+// Row 1 at speed 4: 440 (16 a step) with depth 8 from the volume column (B8) or from 448.
+TEST_F(XmRules, VibratoInBothColumnsStepsTwice) {
+    constexpr int VOLUME_VIBRATO_8 = 0xB8;
+    const Row start = {0, {C4_NOTE, 1}};
+    const Row both = {1, {0, 0, VOLUME_VIBRATO_8, VIBRATO, 0x40}};
+    const Row effect_only = {1, {0, 0, 0, VIBRATO, 0x48}};
+    // Sine steps 4, 8, 12 and 20 of 32 a half wave: 97, 180, 235 and 235, times 8 >> 5.
+    const PitchCase cases[] = {
+        {"classic: once", TRMOD_RULES_CLASSIC, 4, {start, both}, {C4, C4, C4, C4, C4, C4, C4 + 24, C4 + 45}},
+        {"tracker: twice, the second sounding",
+         TRMOD_RULES_TRACKER,
+         4,
+         {start, both},
+         {C4, C4, C4, C4, C4, C4 + 24, C4 + 58, C4 + 58}},
+        {"tracker: the effect column alone, once",
+         TRMOD_RULES_TRACKER,
+         4,
+         {start, effect_only},
+         {C4, C4, C4, C4, C4, C4, C4 + 24, C4 + 45}},
+    };
+    for (const PitchCase &c : cases) expect_periods(c);
+}
+
 } // namespace
