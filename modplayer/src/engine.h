@@ -153,6 +153,9 @@ void do_ft2_glissando(int ch);
 void start_ft2_note(int ch, int note, int smp, bool tone_portamento, bool delayed);
 // Forgets the instrument numbers that came without a note.
 void reset_lone_instruments();
+// The later-tick part of a volume column on a row whose note EDx delays
+// (rules.ft2_delay_runs_volume_column): slides as given, vibrato and tone portamento from memory.
+void run_ft2_delayed_volume_column(int ch, int volume);
 // FastTracker 2's tremor (rules.ft2_tremor): Txy's parameter, kept over a zero.
 void parse_ft2_tremor(int ch, int p);
 // Each tick: the tremor's count on the later ticks of its rows, and the silence of its off phase.

@@ -78,6 +78,7 @@ void choose_rules(const TRMOD *j) {
         rules.ft2_instrument_events = true;
         rules.ft2_key_off_tick = true;
         rules.ft2_note_delay = true;
+        rules.ft2_delay_runs_volume_column = true;
         rules.ft2_tremor = true;
         rules.ft2_missing_instruments = true;
         rules.ft2_retrigger = true;

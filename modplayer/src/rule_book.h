@@ -57,6 +57,12 @@ struct RuleBook {
     // With ft2_note_delay, FastTracker 2 reads the delayed cell again on its tick in each repeat of a
     // row held by a pattern delay.
     bool ft2_note_delay_repeats = false;
+    // On a row whose note EDx delays, FastTracker 2 takes nothing from the volume column on the first
+    // tick, yet runs its later-tick part on every later tick: slides as given, vibrato and tone
+    // portamento at the speed, depth and target they had. The delayed note then starts as a note of
+    // its own, beside a tone portamento too, and keeps that target; of the column it takes only a
+    // volume or a pan.
+    bool ft2_delay_runs_volume_column = false;
     // FastTracker 2's tremor (Txy) keeps its parameter, counts on only on the later ticks of its rows
     // (x + 1 ticks on, y + 1 off) and leaves the channel silent from an off phase until the next volume
     // set (an instrument number, the volume column, Cxx), even after it stops.

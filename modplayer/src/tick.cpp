@@ -352,11 +352,14 @@ int note_delay_of(const NOTE_INFO &cell) {
                                                                                           : 0;
 }
 
+bool column_sets_volume(const NOTE_INFO &cell) {
+    constexpr int LOWEST_VOLUME = 0x10, HIGHEST_VOLUME = 0x50;
+    return cell.volume >= LOWEST_VOLUME && cell.volume <= HIGHEST_VOLUME;
+}
+
 // An instrument number, a volume-column volume or Cxx.
 bool sets_volume(const NOTE_INFO &cell) {
-    constexpr int LOWEST_VOLUME = 0x10, HIGHEST_VOLUME = 0x50;
-    return cell.sample_no > 0 || (cell.volume >= LOWEST_VOLUME && cell.volume <= HIGHEST_VOLUME) ||
-           cell.command == fx::SET_VOLUME;
+    return cell.sample_no > 0 || column_sets_volume(cell) || cell.command == fx::SET_VOLUME;
 }
 
 // K00 under FastTracker 2's rules: a key-off in place of the note, unless the cell slides to it.
@@ -427,7 +430,20 @@ NOTE_INFO delayed_ft2_cell(int ch, const NOTE_INFO &cell) {
     if (read.note == 0) read.note = ci[ch].note + 1;
     if (read.note == KEY_OFF_NOTE && read.sample_no == 0 && read.volume / 16 == VOLUME_COLUMN_PAN)
         read.volume = 0;
+    // The rest of the column ran from the row's first tick on, or not at all.
+    if (rules.ft2_delay_runs_volume_column && !column_sets_volume(read) &&
+        read.volume / 16 != VOLUME_COLUMN_PAN)
+        read.volume = 0;
     return read;
+}
+
+// The delayed cell, on its tick: the note starts even beside a tone portamento, whose target stays.
+void read_delayed_cell(int ch) {
+    CHANNEL_INFO &c = ci[ch];
+    const int target = c.slide2period;
+    read_cell(ch, delayed_ft2_cell(ch, *get_note(of, mi.pat, mi.pos, ch)), true);
+    if (!rules.ft2_note_delay_repeats) ft2_delay_tick[ch] = 0;
+    if (rules.ft2_delay_runs_volume_column) c.slide2period = target;
 }
 
 void channel_pass() {
@@ -441,6 +457,7 @@ void channel_pass() {
         } else if (delay < mi.tempo) {
             ft2_delay_tick[ch] = delay;
         }
+        if (delay != 0 && rules.ft2_delay_runs_volume_column) run_ft2_delayed_volume_column(ch, cell.volume);
     }
 }
 
@@ -465,10 +482,10 @@ void later_tick_effects() {
     for (int ch = 0; ch < playable_channels(); ++ch) {
         CHANNEL_INFO &c = ci[ch];
         const int tick_of_row = rules.ft2_note_delay_repeats ? mi.tick % mi.tempo : mi.tick;
-        if (ft2_delay_tick[ch] != 0 && ft2_delay_tick[ch] == tick_of_row) {
+        const bool delayed_cell_now = ft2_delay_tick[ch] != 0 && ft2_delay_tick[ch] == tick_of_row;
+        if (delayed_cell_now && !rules.ft2_delay_runs_volume_column) {
             // The delayed cell's tick is the channel's first of the row.
-            read_cell(ch, delayed_ft2_cell(ch, *get_note(of, mi.pat, mi.pos, ch)), true);
-            if (!rules.ft2_note_delay_repeats) ft2_delay_tick[ch] = 0;
+            read_delayed_cell(ch);
             continue;
         }
         if (ft2_key_off_tick[ch] == mi.tick) {
@@ -508,6 +525,8 @@ void later_tick_effects() {
         if (c.xm_porta_down_on == -1) do_xm_pitch_slide_down(ch);
         if (c.pan_slide != 0) do_xm_pan_slide(ch);
         if (c.global_volume_slide_on == -1) do_global_volume_slide(ch);
+        // The volume column ran on this tick before the delayed cell's note.
+        if (delayed_cell_now) read_delayed_cell(ch);
     }
 }
 

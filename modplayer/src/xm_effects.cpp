@@ -346,6 +346,27 @@ void start_ft2_note(int ch, int note, int smp, bool tone_portamento, bool delaye
     if (smp >= 0 && note <= 0 && rules.ft2_lone_instrument) lone_instrument[ch] = smp;
 }
 
+void run_ft2_delayed_volume_column(int ch, int volume) {
+    constexpr int SLIDE_DOWN = 0x6, SLIDE_UP = 0x7, VIBRATO = 0xB, PAN_LEFT = 0xD, PAN_RIGHT = 0xE,
+                  TONE_PORTA = 0xF;
+    switch (volume >> 4) {
+    case SLIDE_DOWN:
+    case SLIDE_UP:
+    case PAN_LEFT:
+    case PAN_RIGHT:
+        parse_volume_command(ch, volume, 0);
+        break;
+    case VIBRATO:
+        parse_vibrato(ch, 0, 5);
+        break;
+    case TONE_PORTA:
+        parse_slide2period(ch, 0, 0);
+        break;
+    default:
+        break; // volumes, fine slides, the vibrato speed and pans act on the first tick only
+    }
+}
+
 // The tremor's count: in the low bits the ticks left of the phase, TREMOR_ON in the on phase, and
 // TREMOR_COUNTING once it counted since the last volume set. A new count of 0 starts an on phase.
 constexpr int TREMOR_ON = 0x80;

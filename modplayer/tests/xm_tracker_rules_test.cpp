@@ -869,4 +869,42 @@ TEST_F(XmRules, VibratoInBothColumnsStepsTwice) {
     for (const PitchCase &c : cases) expect_periods(c);
 }
 
+// Speed 4. Row 1 slides from C-4 towards C-5 with M1 (64 periods a tick); row 2 has C-4 beside MF and
+// ED2.
+TEST_F(XmRules, NoteDelayRunsTheVolumeColumnTonePortamentoFromMemory) {
+    const std::vector<Row> rows = {{0, {C4_NOTE, 1}},
+                                   {1, {C4_NOTE + 12, 0, VOLUME_TONE_PORTA + 1}},
+                                   {2, {C4_NOTE, 0, VOLUME_TONE_PORTA + 0xF, EXTENDED, 0xD2}}};
+    // The tracker slides on at M1 towards C-5, starts the note on tick 2 and slides on towards C-5 at
+    // M1. (The classic rules hold the voice until the note: NoteDelayReadsTheWholeCellOnItsTick.)
+    expect_periods({"tracker",
+                    TRMOD_RULES_TRACKER,
+                    4,
+                    rows,
+                    {C4, C4, C4, C4, C4, C4 - 64, C4 - 128, C4 - 192, C4 - 192, C4 - 256, C4, C4 - 64}});
+}
+
+// Speed 4: C-4 at volume 32, then a row with the column's slide up by 1 and ED2, no note.
+TEST_F(XmRules, NoteDelayRunsTheVolumeColumnSlideOnEveryLaterTick) {
+    struct Case {
+        int book;
+        std::vector<int> volumes; // of row 1
+    };
+    const Case cases[] = {
+        // Classic slides from tick 1 as well, but holds the voice until the note.
+        {TRMOD_RULES_CLASSIC, {-1, -1, 34, 35}},
+        // The slide runs on ticks 1 to 3; the delayed note, without an instrument, keeps the volume.
+        {TRMOD_RULES_TRACKER, {32, 33, 34, 35}},
+    };
+    for (const Case &c : cases) {
+        const RulesInForce book(c.book);
+        XmSpec spec = one_instrument_song(4);
+        put(spec, 0, 0, {C4_NOTE, 1, 0x30});
+        put(spec, 1, 0, {0, 0, VOLUME_SLIDE_UP_1, EXTENDED, 0xD2});
+        play(spec);
+        run(4);
+        EXPECT_EQ(series(4, "set_volume 0"), voice_volumes(c.volumes)) << c.book;
+    }
+}
+
 } // namespace
