@@ -23,7 +23,9 @@ Per 4096-frame window (1024 frames when the peer's render is shorter than 16 suc
 a test song of a second still has a level curve) the script compares the magnitude spectra (50 Hz to 5 kHz) of the two
 renders; it prints the lengths, the median spectral similarity of the sounding windows (1.0 = the
 same notes), the same figure against our render moved a semitone (what a wrong note scores), and
-the correlation of the two level curves (the same notes at the same times). Levels and spectra are
+the correlation of the two level curves (the same notes at the same times). Where both curves are
+constant (a test song that plays a channel against a recording of the tracker, summed to a steady
+tone) the correlation is noise: the line then gives both mean levels, which agree within 3 dB. Levels and spectra are
 taken without the song's DC offset. Where both renders are silent (the level of each side without DC below 1/1000
 of full scale, -60 dBFS, over the song) it says "both silent" instead: they agree (test songs that cancel a
 channel against a recording of the tracker sound so when played right, up to a click).
@@ -42,6 +44,12 @@ WINDOW = 4096
 SHORT_WINDOW = 1024
 # Below this many windows of WINDOW frames a song is measured in windows of SHORT_WINDOW frames.
 FEWEST_WINDOWS = 16
+# A level curve whose standard deviation is under this many dB is constant: its wiggles are the
+# windows cutting a steady sound at different places, and correlating them tells nothing. Two
+# constant curves agree when their mean levels lie within LEVEL_TOLERANCE_DB (the rule of the IT
+# self-check's level curves, modplayer/tests/level_curve.h).
+CONSTANT_SPREAD_DB = 0.5
+LEVEL_TOLERANCE_DB = 3
 # The level (root mean square, DC removed) below which a render counts as silent.
 SILENCE = 32768 / 1000
 # Our C-2 = 8363 Hz, where a MOD plays at it, against the peer's PAL tuning of MODs, 8287 Hz.
@@ -142,8 +150,20 @@ def compare(trmplay, path, work, classic, peer):
     wrong = np.median(similarity(sm, sb)[sounding]) if sounding.any() else float("nan")
     corr = np.corrcoef(la, lb)[0, 1] if n > 2 and la.std() > 0 and lb.std() > 0 else float("nan")
     print("%-28s ours %7.2f s (%s)  peer %7.2f s  spectra %.2f (a semitone off: %.2f) over %4d windows  "
-          "levels r=%.3f" % (os.path.basename(path), len(a) / RATE, ended, len(b) / RATE, same, wrong,
-                             sounding.sum(), corr))
+          "levels r=%.3f%s" % (os.path.basename(path), len(a) / RATE, ended, len(b) / RATE, same, wrong,
+                               sounding.sum(), corr, constant_levels(la, lb)))
+
+
+def decibels(levels):
+    return 20 * np.log10(np.maximum(levels, 1) / 32768)
+
+
+def constant_levels(la, lb):
+    """" (both constant: X dB against Y dB)" where both level curves are constant, else ""."""
+    da, db = decibels(la), decibels(lb)
+    if len(da) < 2 or da.std() >= CONSTANT_SPREAD_DB or db.std() >= CONSTANT_SPREAD_DB:
+        return ""
+    return " (both constant: %.1f dB against %.1f dB)" % (da.mean(), db.mean())
 
 
 def main():
