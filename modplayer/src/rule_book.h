@@ -65,7 +65,7 @@ struct RuleBook {
     bool ft2_delay_runs_volume_column = false;
     // FastTracker 2's tremor (Txy) keeps its parameter, counts on only on the later ticks of its rows
     // (x + 1 ticks on, y + 1 off) and leaves the channel silent from an off phase until the next volume
-    // set (an instrument number, the volume column, Cxx), even after it stops.
+    // set (an instrument number, the volume column, Cxx) or its next on phase, even after it stops.
     bool ft2_tremor = false;
     // FastTracker 2 plays a note beside an instrument number the song lacks with no instrument: the
     // channel falls silent, and notes without a number after it stay silent. The classic rules drop

@@ -391,6 +391,8 @@ void do_ft2_tremor(int ch) {
             c.tremor_count = left - 1;
         }
         c.tremor_count |= TREMOR_COUNTING;
+        // An on phase gives the channel its volume back, after an off phase of this row or an earlier one.
+        if (c.tremor_count & TREMOR_ON) c.temp_volume = c.volume;
     }
     if ((c.tremor_count & (TREMOR_ON | TREMOR_COUNTING)) == TREMOR_COUNTING) c.temp_volume = 0;
 }

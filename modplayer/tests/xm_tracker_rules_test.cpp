@@ -527,6 +527,27 @@ TEST_F(XmRules, TremorSilenceLastsUntilAVolumeSet) {
     }
 }
 
+TEST_F(XmRules, TremorOnPhaseGivesTheVolumeBack) {
+    struct Case {
+        int book;
+        std::vector<int> volumes; // speed 3: T01 on rows 0 and 1
+    };
+    const Case cases[] = {
+        {TRMOD_RULES_CLASSIC, {32, 32, 0, 32, 0, 32}},
+        // One tick on and two off, counted on the later ticks only: row 1's third tick is on again.
+        {TRMOD_RULES_TRACKER, {32, 32, 0, 0, 0, 32}},
+    };
+    for (const Case &c : cases) {
+        const RulesInForce book(c.book);
+        XmSpec spec = one_instrument_song(3);
+        spec.instruments[0].samples[0].volume = 32;
+        put(spec, 0, 0, {C4_NOTE, 1, 0, TREMOR, 0x01});
+        put(spec, 1, 0, {0, 0, 0, TREMOR, 0x01});
+        play(spec);
+        EXPECT_EQ(series(6, "set_volume 0"), voice_volumes(c.volumes)) << c.book;
+    }
+}
+
 TEST_F(XmRules, NoteBesideAMissingInstrumentSilencesTheChannel) {
     struct Case {
         int book;
