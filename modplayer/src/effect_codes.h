@@ -84,6 +84,32 @@ constexpr Extended extended_sub(int p) {
 // The highest parameter an EXTENDED cell can hold.
 constexpr int LAST_EXTENDED = extended(S3M_REPEAT, 0);
 
+// A cell's note below zero is a command, not a pitch.
+constexpr int CUT_NOTE = -1;
+constexpr int KEY_OFF_NOTE = -2;
+
+// The volume column (XM's, kept as it is): 0x10..0x50 set a volume 0..64; above them the high
+// nibble names a command and the low nibble is its value.
+constexpr int COLUMN_LOWEST_VOLUME = 0x10, COLUMN_HIGHEST_VOLUME = 0x50;
+enum Column : int {
+    COLUMN_SLIDE_DOWN = 6,
+    COLUMN_SLIDE_UP = 7,
+    COLUMN_FINE_DOWN = 8,
+    COLUMN_FINE_UP = 9,
+    COLUMN_VIBRATO_SPEED = 10,
+    COLUMN_VIBRATO = 11,
+    COLUMN_PAN = 12,
+    COLUMN_PAN_LEFT = 13,
+    COLUMN_PAN_RIGHT = 14,
+    COLUMN_TONE_PORTA = 15,
+};
+constexpr int column_command(int volume) {
+    return volume / 16;
+}
+constexpr bool column_sets_volume(int volume) {
+    return volume >= COLUMN_LOWEST_VOLUME && volume <= COLUMN_HIGHEST_VOLUME;
+}
+
 } // namespace fx
 
 #endif

@@ -3,18 +3,15 @@
 // only where the position meets their points exactly, so a position set past them (Lxx) runs on.
 #include "engine.h"
 
+#include "xm_envelope.h"
+
 #include <algorithm>
 
 namespace {
 
-constexpr int ENV_ON = 1;
-constexpr int ENV_SUSTAIN = 2;
-constexpr int ENV_LOOP = 4;
 // Not an instrument's flag: the channel's pan envelope reached its sustain point with the key held,
 // and FastTracker 2 keeps it there for the rest of the note, key-off or not.
 constexpr int ENV_HELD_FOR_GOOD = 0x100;
-
-constexpr int MAX_POINTS = 12;
 
 int value_at(const ENVELOPE_INFO &e, int position) {
     const int last = e.points - 1;
@@ -30,7 +27,7 @@ void process_ft2_envelope(ENVELOPE_INFO *env, int default_value, int keyoff, boo
     ENVELOPE_INFO &e = *env;
     e.value = default_value;
     if (e.points <= 0 || (e.flag & ENV_ON) == 0) return;
-    e.points = std::min(e.points, MAX_POINTS);
+    e.points = std::min(e.points, MAX_ENVELOPE_POINTS);
     // Point values above 64 (a damaged file) would push the voice past its full volume.
     e.value = std::clamp(value_at(e, e.pos), 0, 64);
     if (e.flag & ENV_HELD_FOR_GOOD) return;

@@ -2,12 +2,11 @@
 // across rows and restarts only with an instrument number, and it may strike on a row's first tick.
 #include "engine.h"
 
+#include "effect_codes.h"
+
 #include <array>
 
 namespace {
-
-constexpr int KEY_OFF_NOTE = -2;
-constexpr int LOWEST_VOLUME = 0x10, HIGHEST_VOLUME = 0x50; // the volume column's volumes
 
 // Per channel: the ticks counted since the last retrigger, that retrigger's own tick counting as the
 // first; and whether the row's volume column sets the volume, which then holds against the
@@ -39,12 +38,12 @@ void parse_ft2_retrig(int ch, const NOTE_INFO &cell) {
     if ((cell.extra & 0x0F) != 0) c.s3m_retrig = cell.extra & 0x0F;
     if ((cell.extra >> 4) != 0) c.s3m_retrig_slide = cell.extra >> 4;
     c.s3m_retrig_on = -1;
-    const bool sets_volume = cell.volume >= LOWEST_VOLUME && cell.volume <= HIGHEST_VOLUME;
+    const bool sets_volume = fx::column_sets_volume(cell.volume);
     volume_column_holds[ch] = sets_volume;
     // An instrument number (not beside a key-off) restarts the count.
-    if (cell.sample_no > 0 && cell.note != KEY_OFF_NOTE) ticks_counted[ch] = 1;
+    if (cell.sample_no > 0 && cell.note != fx::KEY_OFF_NOTE) ticks_counted[ch] = 1;
     // A volume of 1 or more in the volume column keeps the first tick out of the count.
-    if (sets_volume && cell.volume > LOWEST_VOLUME) return;
+    if (sets_volume && cell.volume > fx::COLUMN_LOWEST_VOLUME) return;
     count_tick(ch, cell.note <= 0);
 }
 

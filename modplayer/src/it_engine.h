@@ -122,7 +122,6 @@ void it_first_tick_effects(int ch, const ItCell &cell);
 void it_later_tick_effects(int ch);
 // Pitch change in 1/768 octave units (linear slides) or periods (amiga slides).
 int it_slide_frequency(int frequency, int units);
-extern const signed char it_sine[256];
 int it_waveform(int type, int pos);
 
 /* it_voices: the voices' envelopes, fade and auto-vibrato, and their hand-over to the backend. */

@@ -132,6 +132,8 @@ TRMOD *read_patterns(Loading &l, bool extra_pattern) {
     j.pi = allocate<PATTERN_INFO>(j.no_pat + (extra_pattern ? 1 : 0));
     if (!j.pi) return l.fail("Unable to allocate enough memory for PATTERN_INFO");
     XmLostInstruments lost;
+    lost.patterns.resize(j.no_pat);
+    bool any_lost = false;
     for (int p = 0; p < stored; ++p) {
         if (!l.in.seek(l.position)) return l.unable_to_open();
         unsigned char h[PATTERN_HEADER_SIZE];
@@ -154,11 +156,15 @@ TRMOD *read_patterns(Loading &l, bool extra_pattern) {
         if (packed_size == 0) continue;
         if (!l.in.seek(packed_start)) return l.unable_to_open();
         for (long long n = 0; n < cells; ++n) {
-            const int lost_note = load_note(&j, l.in, &pattern.ni[n]);
-            if (lost_note >= 0) lost.notes[xm_cell_place(p, n)] = lost_note;
+            const auto lost_note = load_note(&j, l.in, &pattern.ni[n]);
+            if (!lost_note) continue;
+            std::vector<signed char> &lost_cells = lost.patterns[p];
+            if (lost_cells.empty()) lost_cells.assign(cells, XmLostInstruments::KEPT);
+            lost_cells[n] = static_cast<signed char>(*lost_note);
+            any_lost = true;
         }
     }
-    if (!lost.notes.empty() && !keep_xm_lost_instruments(&j, std::move(lost)))
+    if (any_lost && !keep_xm_lost_instruments(&j, std::move(lost)))
         return l.fail("Unable to allocate enough memory for NOTE_INFO");
     if (extra_pattern) {
         j.pi[j.no_pat].ni = allocate<NOTE_INFO>(static_cast<long long>(EXTRA_PATTERN_ROWS) * j.no_chn);

@@ -23,10 +23,13 @@ int get_xm_info(const char *filename, int start_offset, TRMOD_INFO *info);
 #ifdef __cplusplus
 }
 
+#include <optional>
+
 class ModuleReader;
-// Reads one packed cell. Returns -1, or for a cell naming an instrument beyond the song's, which the
-// cell drops with its note, the note the file gave (0 none, 1..96, 97 key off).
-int load_note(const TRMOD *j, ModuleReader &in, NOTE_INFO *cell);
+// Reads one packed cell. For a cell naming an instrument beyond the song's, which the cell drops
+// with its note, returns the note the file gave as the player reads notes (0 none, 1..96, the
+// key-off note); nothing for the others.
+std::optional<int> load_note(const TRMOD *j, ModuleReader &in, NOTE_INFO *cell);
 #endif
 
 #endif

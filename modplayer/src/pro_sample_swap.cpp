@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr long TIMER_UNITS_PER_SECOND = 1193181;
-
 // What each channel's voice plays while the channel's sample is another one.
 constexpr int NO_SWAP = 0;
 // The voice sits silent after a swap to a sample without a loop, and takes no other until a note.

@@ -2,6 +2,7 @@
 // volume and the S3M tempo effects.
 #include "engine.h"
 
+#include "effect_codes.h"
 #include "rule_book.h"
 
 #include <algorithm>
@@ -10,9 +11,6 @@
 namespace {
 
 constexpr int MAX_VOLUME = 64;
-// Notes below zero in a cell are commands, not pitches.
-constexpr int NOTE_CUT = -1;
-constexpr int KEY_OFF = -2;
 // A tempo slide never takes the song to a standstill (or below it).
 constexpr int SLOWEST_BPM = 1;
 
@@ -175,7 +173,7 @@ void parse_s3m_panning(int ch, int p) {
 void parse_volume_command(int ch, int volume, int note) {
     CHANNEL_INFO &c = ci[ch];
     const int x = volume % 16;
-    switch (volume / 16) {
+    switch (fx::column_command(volume)) {
     case 1:
     case 2:
     case 3:
@@ -185,36 +183,36 @@ void parse_volume_command(int ch, int volume, int note) {
     case 5: // 80 sets 64; 81..95 do nothing
         if (volume == 80) c.volume = MAX_VOLUME;
         break;
-    case 6: // slide down on later ticks
+    case fx::COLUMN_SLIDE_DOWN: // on later ticks
         c.volume_slide = -x;
         break;
-    case 7: // slide up on later ticks
+    case fx::COLUMN_SLIDE_UP: // on later ticks
         c.volume_slide = x;
         break;
-    case 8: // fine slide down, once
+    case fx::COLUMN_FINE_DOWN: // once
         c.volume -= x;
         break;
-    case 9: // fine slide up, once
+    case fx::COLUMN_FINE_UP: // once
         c.volume += x;
         break;
-    case 10: // vibrato speed; the vibrato itself is not started
+    case fx::COLUMN_VIBRATO_SPEED: // the vibrato itself is not started
         c.vibrato_speed = 4 * x;
         break;
-    case 11: // vibrato with depth x
+    case fx::COLUMN_VIBRATO: // with depth x
         parse_vibrato(ch, x, 5);
         break;
-    case 12:
+    case fx::COLUMN_PAN:
         c.pan = (rules.ft2_volume_column_pan ? 16 : 17) * x;
         break;
-    case 13: // pan slide left
+    case fx::COLUMN_PAN_LEFT: // a pan slide
         if (x != 0) c.vol_pan_left_mem = -x;
         c.pan_slide = c.vol_pan_left_mem;
         break;
-    case 14: // pan slide right
+    case fx::COLUMN_PAN_RIGHT: // a pan slide
         if (x != 0) c.vol_pan_right_mem = x;
         c.pan_slide = c.vol_pan_right_mem;
         break;
-    case 15: // tone portamento towards the cell's note
+    case fx::COLUMN_TONE_PORTA: // towards the cell's note
         parse_slide2period(ch, 16 * x, note > 0 ? note + c.transpose : 0);
         break;
     default:
@@ -225,9 +223,9 @@ void parse_volume_command(int ch, int volume, int note) {
 
 void parse_note_command(int ch, int note) {
     CHANNEL_INFO &c = ci[ch];
-    if (note == NOTE_CUT) {
+    if (note == fx::CUT_NOTE) {
         c.volume = 0;
-    } else if (note == KEY_OFF) {
+    } else if (note == fx::KEY_OFF_NOTE) {
         c.keyoff = -1;
         // Without a volume envelope there is nothing to fade: the note stops at once.
         if ((c.volenv.flag & 1) == 0) c.volume = 0;

@@ -14,8 +14,7 @@
 
 namespace {
 
-// Number of 1/1193181 s timer units in one minute.
-constexpr long TIMER_UNITS_PER_MINUTE = 71590860;
+constexpr long TIMER_UNITS_PER_MINUTE = 60 * TIMER_UNITS_PER_SECOND;
 
 void silence_channels() {
     for (int c = 0; c < mi.max_chn; ++c) {

@@ -5,6 +5,9 @@
 
 #include "trmod.h"
 
+// The tick timer counts in these units a second.
+constexpr long TIMER_UNITS_PER_SECOND = 1193181;
+
 // Timer count (1/1193181 s units) of one tick at the given BPM and the current speed ratio.
 extern "C" long bpm_timer_count(int bpm);
 

@@ -344,22 +344,14 @@ void set_up_effect(int ch, const NOTE_INFO &cell, int smp) {
     }
 }
 
-constexpr int KEY_OFF_NOTE = -2;
-constexpr int VOLUME_COLUMN_PAN = 0xC;
-
 int note_delay_of(const NOTE_INFO &cell) {
     return cell.command == fx::EXTENDED && fx::extended_sub(cell.extra) == fx::NOTE_DELAY ? cell.extra % 16
                                                                                           : 0;
 }
 
-bool column_sets_volume(const NOTE_INFO &cell) {
-    constexpr int LOWEST_VOLUME = 0x10, HIGHEST_VOLUME = 0x50;
-    return cell.volume >= LOWEST_VOLUME && cell.volume <= HIGHEST_VOLUME;
-}
-
 // An instrument number, a volume-column volume or Cxx.
 bool sets_volume(const NOTE_INFO &cell) {
-    return cell.sample_no > 0 || column_sets_volume(cell) || cell.command == fx::SET_VOLUME;
+    return cell.sample_no > 0 || fx::column_sets_volume(cell.volume) || cell.command == fx::SET_VOLUME;
 }
 
 // K00 under FastTracker 2's rules: a key-off in place of the note, unless the cell slides to it.
@@ -367,21 +359,19 @@ NOTE_INFO with_ft2_key_off(const NOTE_INFO &cell) {
     NOTE_INFO read = cell;
     if (cell.command != fx::KEY_OFF || cell.extra != 0) return read;
     read.command = read.extra = 0;
-    if (!is_tone_portamento(cell)) read.note = KEY_OFF_NOTE;
+    if (!is_tone_portamento(cell)) read.note = fx::KEY_OFF_NOTE;
     return read;
 }
 
 // The cell with the note and instrument number the file gave it where that number lies beyond the
 // song's instruments (the module record dropped both).
 NOTE_INFO with_missing_instrument(int ch, const NOTE_INFO &cell) {
-    constexpr int FILE_KEY_OFF = 97;
     NOTE_INFO read = cell;
     const XmLostInstruments *lost = rules.xm_lost_instruments;
-    if (!lost || mi.pat < 0 || mi.pat >= of->no_pat) return read;
-    const auto found =
-        lost->notes.find(xm_cell_place(mi.pat, static_cast<long long>(mi.pos) * of->no_chn + ch));
-    if (found == lost->notes.end()) return read;
-    read.note = found->second == FILE_KEY_OFF ? KEY_OFF_NOTE : found->second;
+    if (!lost) return read;
+    const auto note = lost->note(mi.pat, static_cast<long long>(mi.pos) * of->no_chn + ch);
+    if (!note) return read;
+    read.note = *note;
     read.sample_no = of->no_instrument + 1;
     return read;
 }
@@ -428,11 +418,12 @@ NOTE_INFO delayed_ft2_cell(int ch, const NOTE_INFO &cell) {
     NOTE_INFO read = cell;
     read.command = read.extra = 0;
     if (read.note == 0) read.note = ci[ch].note + 1;
-    if (read.note == KEY_OFF_NOTE && read.sample_no == 0 && read.volume / 16 == VOLUME_COLUMN_PAN)
+    if (read.note == fx::KEY_OFF_NOTE && read.sample_no == 0 &&
+        fx::column_command(read.volume) == fx::COLUMN_PAN)
         read.volume = 0;
     // The rest of the column ran from the row's first tick on, or not at all.
-    if (rules.ft2_delay_runs_volume_column && !column_sets_volume(read) &&
-        read.volume / 16 != VOLUME_COLUMN_PAN)
+    if (rules.ft2_delay_runs_volume_column && !fx::column_sets_volume(read.volume) &&
+        fx::column_command(read.volume) != fx::COLUMN_PAN)
         read.volume = 0;
     return read;
 }
@@ -489,7 +480,7 @@ void later_tick_effects() {
             continue;
         }
         if (ft2_key_off_tick[ch] == mi.tick) {
-            parse_note_command(ch, KEY_OFF_NOTE);
+            parse_note_command(ch, fx::KEY_OFF_NOTE);
             c.temp_volume = c.volume;
         }
         if (c.s3m_retrig_on == -1) {

@@ -1,5 +1,6 @@
 #include "xm_auto_vibrato.h"
 
+#include "sine_wave.h"
 #include "trmod.h"
 
 #include <array>
@@ -16,31 +17,6 @@ struct AutoVibrato {
 
 std::array<AutoVibrato, TRMOD_MAX_CHANNELS> vibratos;
 
-// sin(x) by its series, for the table at compile time.
-constexpr long double sine_series(long double x) {
-    long double sum = 0, term = x;
-    for (int n = 1; n < 40; n += 2) {
-        sum += term;
-        term *= -x * x / ((n + 1) * (n + 2));
-    }
-    return sum;
-}
-
-// A whole sine wave of 256 steps, peak 64, rounded to the nearest whole.
-constexpr std::array<int, 256> make_sine() {
-    constexpr long double PI = 3.14159265358979323846264338327950288L;
-    std::array<int, 256> t{};
-    for (int i = 0; i < 256; ++i) {
-        const long double v = WAVE_PEAK * sine_series(2 * PI * (i < 128 ? i : i - 256) / 256);
-        t[i] = static_cast<int>(v < 0 ? v - 0.5L : v + 0.5L);
-    }
-    return t;
-}
-
-constexpr std::array<int, 256> sine = make_sine();
-static_assert(sine[1] == 2 && sine[10] == 16 && sine[64] == 64 && sine[128] == 0 && sine[192] == -64 &&
-              sine[255] == -2);
-
 // The wave's value at a phase, -64..64; a positive value lowers the pitch (a longer period).
 int wave(int type, unsigned char phase) {
     constexpr int SQUARE = 1, RAMP_UP = 2, RAMP_DOWN = 3;
@@ -53,7 +29,7 @@ int wave(int type, unsigned char phase) {
     case RAMP_DOWN:
         return ((WAVE_PEAK - phase / 2) & (HALF - 1)) - WAVE_PEAK;
     default: // the sine, which raises the pitch first
-        return -sine[phase];
+        return -sine_wave[phase];
     }
 }
 

@@ -73,7 +73,8 @@ constexpr std::array<int, 16> XM_EXTENDED = {
     NO_EFFECT,                                // EFx
 };
 
-constexpr int KEY_OFF_NOTE = 97;
+// The file's note of a key-off.
+constexpr int FILE_KEY_OFF = 97;
 
 } // namespace
 
@@ -91,7 +92,7 @@ void convert_xm_command(int *command, int *extra) {
     *extra = code == NO_EFFECT ? 0 : p;
 }
 
-int load_note(const TRMOD *j, ModuleReader &in, NOTE_INFO *cell) {
+std::optional<int> load_note(const TRMOD *j, ModuleReader &in, NOTE_INFO *cell) {
     // note, instrument, volume column, effect, parameter; a file that ends within a cell leaves the
     // rest of it empty.
     std::array<int, 5> field{};
@@ -109,14 +110,17 @@ int load_note(const TRMOD *j, ModuleReader &in, NOTE_INFO *cell) {
     cell->volume = field[2];
     cell->command = field[3];
     cell->extra = field[4];
-    int lost_note = -1;
+    std::optional<int> lost_note;
     if (cell->sample_no > j->no_instrument) {
-        if (cell->note <= KEY_OFF_NOTE) lost_note = cell->note;
+        if (cell->note < FILE_KEY_OFF)
+            lost_note = cell->note;
+        else if (cell->note == FILE_KEY_OFF)
+            lost_note = fx::KEY_OFF_NOTE;
         cell->sample_no = cell->note = 0;
     }
-    if (cell->note == KEY_OFF_NOTE) {
-        cell->note = -2;
-    } else if (cell->note > KEY_OFF_NOTE) {
+    if (cell->note == FILE_KEY_OFF) {
+        cell->note = fx::KEY_OFF_NOTE;
+    } else if (cell->note > FILE_KEY_OFF) {
         cell->note = cell->sample_no = 0;
     }
     convert_xm_command(&cell->command, &cell->extra);

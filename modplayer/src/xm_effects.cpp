@@ -4,6 +4,7 @@
 #include "effect_codes.h"
 #include "rule_book.h"
 #include "xm_auto_vibrato.h"
+#include "xm_envelope.h"
 
 #include <algorithm>
 #include <array>
@@ -12,7 +13,6 @@
 namespace {
 
 constexpr int FULL_FADE = 32768;
-constexpr int MAX_POINTS = 12;
 // XM portamento up stops at this period (the highest pitch it reaches).
 constexpr int XM_LOWEST_PERIOD = 40;
 // The highest note the period formulas know: an arpeggio above it stays on it.
@@ -21,13 +21,6 @@ constexpr int HIGHEST_ARPEGGIO_NOTE = 118;
 constexpr int FT2_ARPEGGIO_TOP_NOTE = 96;
 // XM finetune is kept as finetune + 128 in c2spd.
 constexpr int FINETUNE_ZERO_C2SPD = 128;
-
-// Volume column Fx: tone portamento at speed 16x.
-constexpr int VOLUME_COLUMN_TONE_PORTA = 0xF0;
-
-constexpr int ENV_ON = 1;
-constexpr int ENV_SUSTAIN = 2;
-constexpr int ENV_LOOP = 4;
 
 void clear_envelope(ENVELOPE_INFO &env, int value) {
     env.flag = env.points = env.index = env.next = env.pos = 0;
@@ -106,7 +99,7 @@ void start_envelope(ENVELOPE_INFO *env, const int *y, const int *x, int flag, in
                     int loop_end, int sustain_start, int sustain_end) {
     std::memcpy(env->y, y, sizeof env->y);
     std::memcpy(env->x, x, sizeof env->x);
-    env->points = std::clamp(points, 0, MAX_POINTS);
+    env->points = std::clamp(points, 0, MAX_ENVELOPE_POINTS);
     env->flag = flag;
     if (!span_fits(sustain_start, sustain_end, env->points)) env->flag &= ~ENV_SUSTAIN;
     if (!span_fits(loop_start, loop_end, env->points)) env->flag &= ~ENV_LOOP;
@@ -151,7 +144,7 @@ void process_envelope(ENVELOPE_INFO *env, int default_value, int keyoff) {
 
 void parse_xm_set_envelop_position(ENVELOPE_INFO *env, int position) {
     if (env->points < 1) return;
-    const int last = std::min(env->points, MAX_POINTS) - 1;
+    const int last = std::min(env->points, MAX_ENVELOPE_POINTS) - 1;
     env->pos = std::min(position, env->x[last]);
     int next = 0;
     while (next < last && env->x[next] <= env->pos) ++next;
@@ -260,13 +253,12 @@ void do_ft2_arpeggio(int ch) {
 }
 
 bool is_ft2_double_tone_porta(const NOTE_INFO &cell) {
-    const bool volume_column = cell.volume >= VOLUME_COLUMN_TONE_PORTA;
+    const bool volume_column = fx::column_command(cell.volume) == fx::COLUMN_TONE_PORTA;
     return volume_column && (cell.command == fx::TONE_PORTA || cell.command == fx::XM_TONE_PORTA_SLIDE);
 }
 
 bool is_ft2_double_vibrato(const NOTE_INFO &cell) {
-    constexpr int VOLUME_COLUMN_VIBRATO = 0xB;
-    return cell.volume / 16 == VOLUME_COLUMN_VIBRATO &&
+    return fx::column_command(cell.volume) == fx::COLUMN_VIBRATO &&
            (cell.command == fx::VIBRATO || cell.command == fx::XM_VIBRATO_SLIDE);
 }
 
@@ -300,7 +292,6 @@ void reset_lone_instruments() {
 }
 
 void start_ft2_note(int ch, int note, int smp, bool tone_portamento, bool delayed) {
-    constexpr int KEY_OFF_NOTE = -2;
     CHANNEL_INFO &c = ci[ch];
     if (note > 0 && !tone_portamento) {
         const int n = note - 1;
@@ -325,8 +316,8 @@ void start_ft2_note(int ch, int note, int smp, bool tone_portamento, bool delaye
         if (c.vibrato_waveform >= 0 && c.vibrato_waveform <= 2) c.vibrato_pos = 0;
         if (c.tremolo_waveform >= 0 && c.tremolo_waveform <= 2) c.tremolo_pos = 0;
     }
-    if (note == KEY_OFF_NOTE) parse_note_command(ch, note);
-    if ((smp >= 0 && note != KEY_OFF_NOTE) || delayed) {
+    if (note == fx::KEY_OFF_NOTE) parse_note_command(ch, note);
+    if ((smp >= 0 && note != fx::KEY_OFF_NOTE) || delayed) {
         c.keyoff = 0;
         c.fade_volume = FULL_FADE;
         c.tremor_count = 0;
@@ -347,19 +338,17 @@ void start_ft2_note(int ch, int note, int smp, bool tone_portamento, bool delaye
 }
 
 void run_ft2_delayed_volume_column(int ch, int volume) {
-    constexpr int SLIDE_DOWN = 0x6, SLIDE_UP = 0x7, VIBRATO = 0xB, PAN_LEFT = 0xD, PAN_RIGHT = 0xE,
-                  TONE_PORTA = 0xF;
-    switch (volume >> 4) {
-    case SLIDE_DOWN:
-    case SLIDE_UP:
-    case PAN_LEFT:
-    case PAN_RIGHT:
+    switch (fx::column_command(volume)) {
+    case fx::COLUMN_SLIDE_DOWN:
+    case fx::COLUMN_SLIDE_UP:
+    case fx::COLUMN_PAN_LEFT:
+    case fx::COLUMN_PAN_RIGHT:
         parse_volume_command(ch, volume, 0);
         break;
-    case VIBRATO:
+    case fx::COLUMN_VIBRATO:
         parse_vibrato(ch, 0, 5);
         break;
-    case TONE_PORTA:
+    case fx::COLUMN_TONE_PORTA:
         parse_slide2period(ch, 0, 0);
         break;
     default:

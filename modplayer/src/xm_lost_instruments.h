@@ -6,18 +6,25 @@
 
 #include "trmod.h"
 
-#include <unordered_map>
+#include <optional>
+#include <vector>
 
 struct XmLostInstruments {
-    // By the cell's place (xm_cell_place), the note the file gave it: 0 none, 1..96, 97 key off.
-    std::unordered_map<long long, int> notes;
-};
+    // A cell the record keeps as it is.
+    static constexpr signed char KEPT = -128;
+    // Per pattern, per cell (row x channels + channel), the note the file gave a cell that lost its
+    // instrument, as the player reads notes (0 none, 1..96, or the key-off note), or KEPT; empty for a
+    // pattern without such cells. A byte a cell keeps this within a twentieth of the cells' own size.
+    std::vector<std::vector<signed char>> patterns;
 
-// The place of cell n (row x channels + channel) of pattern p.
-inline long long xm_cell_place(int p, long long n) {
-    constexpr int CELL_BITS = 32;
-    return (static_cast<long long>(p) << CELL_BITS) | n;
-}
+    // The note of cell n of pattern p, if it lost its instrument.
+    std::optional<int> note(int p, long long n) const {
+        if (p < 0 || p >= static_cast<int>(patterns.size())) return std::nullopt;
+        const std::vector<signed char> &cells = patterns[p];
+        if (n < 0 || n >= static_cast<long long>(cells.size()) || cells[n] == KEPT) return std::nullopt;
+        return cells[n];
+    }
+};
 
 // The cells kept for j, or null for a module that has none.
 const XmLostInstruments *xm_lost_instruments_of(const TRMOD *j);
