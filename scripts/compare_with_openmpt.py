@@ -29,6 +29,14 @@ tone) the correlation is noise: the line then gives both mean levels, which agre
 taken without the song's DC offset. Where both renders are silent (the level of each side without DC below 1/1000
 of full scale, -60 dBFS, over the song) it says "both silent" instead: they agree (test songs that cancel a
 channel against a recording of the tracker sound so when played right, up to a click).
+
+The same figures follow in brackets for each side, left against left and right against right ("silent"
+where that side is silent in both renders). The mono sum hides a channel played on the wrong side or
+at the wrong level beside a louder one, and where a test song plays a channel on one side against a
+recording of the tracker on the other, the sum's level curve is the two beating, which a pitch a
+fraction of a cent apart moves; each side alone shows what its channels play. The sides in turn
+carry the players' choices of stereo separation: the peers pan MOD channels a quarter of the way in
+from each side, ours pan them fully, so a MOD's quiet side compares nothing with something.
 """
 import os
 import shutil
@@ -122,6 +130,28 @@ def render_peer(peer, path, work, shift):
     return read_frames(shifted)
 
 
+def figures(a, b, moved, size):
+    """Spectra, the wrong-note figure, sounding windows and the level line for one signal pair."""
+    sa, la = windows(a, size)
+    sb, lb = windows(b, size)
+    sm, _ = windows(moved, size)
+    n = min(len(sa), len(sb), len(sm))
+    sa, la, sb, lb, sm = sa[:n], la[:n], sb[:n], lb[:n], sm[:n]
+    sounding = (la > la.max(initial=0) * 0.05) & (lb > lb.max(initial=0) * 0.05)
+    same = np.median(similarity(sa, sb)[sounding]) if sounding.any() else float("nan")
+    wrong = np.median(similarity(sm, sb)[sounding]) if sounding.any() else float("nan")
+    corr = np.corrcoef(la, lb)[0, 1] if n > 2 and la.std() > 0 and lb.std() > 0 else float("nan")
+    return same, wrong, sounding.sum(), "levels r=%.3f%s" % (corr, constant_levels(la, lb))
+
+
+def side(name, ours, peer, moved, size):
+    """One side's spectra and levels, or "silent" where that side is silent in both renders."""
+    if silent(ours[:, None]) and silent(peer[:, None]):
+        return "%s: silent" % name
+    same, _, _, levels = figures(ours, peer, moved, size)
+    return "%s: spectra %.2f %s" % (name, same, levels)
+
+
 def compare(trmplay, path, work, classic, peer):
     peer_frames = render_peer(peer, path, work, at_ntsc_tuning(trmplay, path, classic))
     b = peer_frames.mean(axis=1)
@@ -139,19 +169,14 @@ def compare(trmplay, path, work, classic, peer):
         return
     moved = os.path.join(work, "ours_moved.wav")
     subprocess.run(["sox", ours, moved, "pitch", "100"], check=True)
+    moved_frames = read_frames(moved)
     size = WINDOW if len(b) >= FEWEST_WINDOWS * WINDOW else SHORT_WINDOW
-    sa, la = windows(a, size)
-    sb, lb = windows(b, size)
-    sm, _ = windows(read_mono(moved), size)
-    n = min(len(sa), len(sb), len(sm))
-    sa, la, sb, lb, sm = sa[:n], la[:n], sb[:n], lb[:n], sm[:n]
-    sounding = (la > la.max(initial=0) * 0.05) & (lb > lb.max(initial=0) * 0.05)
-    same = np.median(similarity(sa, sb)[sounding]) if sounding.any() else float("nan")
-    wrong = np.median(similarity(sm, sb)[sounding]) if sounding.any() else float("nan")
-    corr = np.corrcoef(la, lb)[0, 1] if n > 2 and la.std() > 0 and lb.std() > 0 else float("nan")
+    same, wrong, sounding, levels = figures(a, b, moved_frames.mean(axis=1), size)
+    sides = [side(name, our_frames[:, k], peer_frames[:, k], moved_frames[:, k], size)
+             for k, name in enumerate(("left", "right"))]
     print("%-28s ours %7.2f s (%s)  peer %7.2f s  spectra %.2f (a semitone off: %.2f) over %4d windows  "
-          "levels r=%.3f%s" % (os.path.basename(path), len(a) / RATE, ended, len(b) / RATE, same, wrong,
-                               sounding.sum(), corr, constant_levels(la, lb)))
+          "%s  [%s]" % (os.path.basename(path), len(a) / RATE, ended, len(b) / RATE, same, wrong, sounding,
+                        levels, "; ".join(sides)))
 
 
 def decibels(levels):
