@@ -36,7 +36,9 @@ at the wrong level beside a louder one, and where a test song plays a channel on
 recording of the tracker on the other, the sum's level curve is the two beating, which a pitch a
 fraction of a cent apart moves; each side alone shows what its channels play. The sides in turn
 carry the players' choices of stereo separation: the peers pan MOD channels a quarter of the way in
-from each side, ours pan them fully, so a MOD's quiet side compares nothing with something.
+from each side, so that a channel sounds on its far side at a third of its level, while ours pan them
+fully, as the Amiga did. For a MOD's sides the script feeds a third of each of our sides into the
+other, as the peers' panning does, before comparing.
 """
 import os
 import shutil
@@ -60,6 +62,8 @@ CONSTANT_SPREAD_DB = 0.5
 LEVEL_TOLERANCE_DB = 3
 # The level (root mean square, DC removed) below which a render counts as silent.
 SILENCE = 32768 / 1000
+# The share of a MOD channel's level the peers play on its far side (their pans 64 and 192 of 256).
+MOD_FAR_SIDE = 1 / 3
 # Our C-2 = 8363 Hz, where a MOD plays at it, against the peer's PAL tuning of MODs, 8287 Hz.
 TUNING_CENTS = "15.8"
 
@@ -152,6 +156,11 @@ def side(name, ours, peer, moved, size):
     return "%s: spectra %.2f %s" % (name, same, levels)
 
 
+def with_peer_separation(frames):
+    """Our hard-panned MOD render as the peers' panning would place it."""
+    return frames + MOD_FAR_SIDE * frames[:, ::-1]
+
+
 def compare(trmplay, path, work, classic, peer):
     peer_frames = render_peer(peer, path, work, at_ntsc_tuning(trmplay, path, classic))
     b = peer_frames.mean(axis=1)
@@ -172,6 +181,8 @@ def compare(trmplay, path, work, classic, peer):
     moved_frames = read_frames(moved)
     size = WINDOW if len(b) >= FEWEST_WINDOWS * WINDOW else SHORT_WINDOW
     same, wrong, sounding, levels = figures(a, b, moved_frames.mean(axis=1), size)
+    if path.lower().endswith(".mod"):
+        our_frames, moved_frames = with_peer_separation(our_frames), with_peer_separation(moved_frames)
     sides = [side(name, our_frames[:, k], peer_frames[:, k], moved_frames[:, k], size)
              for k, name in enumerate(("left", "right"))]
     print("%-28s ours %7.2f s (%s)  peer %7.2f s  spectra %.2f (a semitone off: %.2f) over %4d windows  "
