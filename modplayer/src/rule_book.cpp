@@ -104,6 +104,7 @@ void choose_rules(const TRMOD *j) {
     rules.amiga_pal_clock = mod && j->no_chn == 4;
     rules.set_finetune = mod;
     rules.pro_sample_swap = mod;
+    rules.pro_sample_start = mod;
     rules.delayed_note_sets_volume = mod;
     rules.retrigger_on_first_tick = mod;
     rules.whole_period_vibrato = mod;

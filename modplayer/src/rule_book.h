@@ -156,6 +156,11 @@ struct RuleBook {
     // finetune at once but leaves the voice on the old sample up to the end of its loop, where the new
     // sample's loop takes over (pro_sample_swap.h); the classic rules start a new sample at once.
     bool pro_sample_swap = false;
+    // Each 9xx moves the place in the sample where the channel's notes start, until the next sample
+    // number, and moves it once more after a note it starts (pro_sample_start.h); a row without a
+    // note starts nothing. The classic rules start each note with 9xx at the offset from the
+    // sample's beginning, a sample number alone with 9xx too, and the next note at the beginning.
+    bool pro_sample_start = false;
     // A sample number on a row whose note EDx delays sets the channel's volume at once: the note
     // playing goes on at the new sample's volume until the delayed one starts. Classic rules leave
     // the voice alone while it waits.

@@ -2,6 +2,7 @@
 
 #include "engine.h"
 #include "it_engine.h"
+#include "pro_sample_start.h"
 #include "pro_sample_swap.h"
 #include "rule_book.h"
 #include "tick_hold.h"
@@ -87,6 +88,7 @@ void reset_song_state(TRMOD *j, int loop) {
     reset_st3_memory();
     reset_ft2_retrig();
     reset_pro_sample_swaps();
+    reset_pro_sample_starts();
     reset_lone_instruments();
     reset_ft2_auto_vibratos();
     it_reset(it_song_of(j));

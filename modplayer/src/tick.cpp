@@ -6,6 +6,7 @@
 #include "it_engine.h"
 
 #include "effect_codes.h"
+#include "pro_sample_start.h"
 #include "pro_sample_swap.h"
 #include "rule_book.h"
 #include "song_control.h"
@@ -241,7 +242,8 @@ void set_up_effect(int ch, const NOTE_INFO &cell, int smp) {
     case fx::SET_PAN:
         c.pan = p;
         break;
-    case fx::SAMPLE_OFFSET: // 0 reuses the last one
+    case fx::SAMPLE_OFFSET:                // 0 reuses the last one
+        if (rules.pro_sample_start) break; // the channel's place moves instead
         if (rules.ft2_offset_with_note_only && (cell.note <= 0 || is_tone_portamento(cell))) break;
         if (cell.note > 0 || smp >= 0) {
             c.sample_offset_on = -1;
@@ -406,6 +408,7 @@ void read_cell(int ch, const NOTE_INFO &raw, bool delayed) {
     if (rules.ft2_double_tone_porta && is_ft2_double_tone_porta(cell)) effect.extra = 0;
     set_up_effect(ch, effect, smp);
     if (rules.st3_note_recalls_offset) recall_st3_note_offset(ch, cell);
+    if (rules.pro_sample_start) read_pro_sample_start(ch, cell, smp, cell.note > 0 && !tone_portamento);
     if (rules.retrigger_on_first_tick && c.retrig != 0 && cell.note == 0) c.kick = -1;
     c.temp_pan = c.pan;
     c.temp_volume = c.volume;
@@ -563,6 +566,7 @@ void update_voice(int ch) {
     if (rules.pro_sample_swap) swap_sample_at_loop_end(ch, voice);
     // Only a sample the module has can start.
     if (c.kick == -1 && (c.sample < 0 || c.sample >= of->no_sample)) c.kick = 0;
+    if (rules.pro_sample_start) place_pro_note(ch, voice);
     if (c.kick == -1) {
         trmod_backend->reallocate(voice, &of->s[c.sample]);
         const int loop = of->si[c.sample].loop;

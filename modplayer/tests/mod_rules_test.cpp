@@ -403,4 +403,48 @@ TEST_F(ModRules, ASampleNumberWithoutANoteTakesOverAtTheLoopEnd) {
     }
 }
 
+TEST_F(ModRules, SampleOffsetsMoveWhereTheChannelsNotesStart) {
+    // Sample 1 has 4096 frames without a loop, sample 2 loops over frames 3584 to 4096. Each row's
+    // calls that start voice 0, on its first tick.
+    const auto song = [](const std::vector<ModCellSpec> &cells) {
+        ModSpec spec = rows(cells);
+        spec.samples = {{"shot", 2048, 0, 64, 0, 1, {}}, {"tail", 2048, 0, 64, 1792, 256, {}}};
+        return spec;
+    };
+    const std::string at_0 = "reallocate 0, start 0";
+    const auto at = [](int frame) {
+        return "reallocate 0, set_position 0 " + std::to_string(frame) + ", start 0";
+    };
+    const ModSpec twice = song({{1, C2, 9, 0x02}, {0, C2, 0, 0}, {0, C2, 9, 0}, {1, C2, 0, 0}});
+    const ModSpec alone = song({{1, C2, 0, 0}, {0, 0, 9, 0x04}, {0, C2, 0, 0}, {1, 0, 9, 0x01}});
+    const ModSpec past_end = song({{1, C2, 9, 0x0C}, {0, C2, 0, 0}, {0, C2, 9, 0x08}, {2, C2, 9, 0x10}});
+    struct Offsets {
+        const char *name;
+        ModSpec song;
+        int book;
+        std::vector<std::string> starts; // rows 0 to 3
+    };
+    const Offsets cases[] = {
+        // 902 with a note starts it at 512 and moves the start to 1024; 900 reuses 512 twice.
+        {"beside notes", twice, CLASSIC, {at(512), at_0, at(512), at_0}},
+        {"beside notes", twice, TRACKER, {at(512), at(1024), at(1536), at_0}},
+        // 904 alone starts nothing, and the next note starts at 1024; a sample number with 901 alone
+        // starts nothing either under ProTracker's rules.
+        {"without a note", alone, CLASSIC, {at_0, "", at_0, at(256)}},
+        {"without a note", alone, TRACKER, {at_0, "", at(1024), ""}},
+        // 90C leaves 1024 frames after 3072; 908 asks for 2048: one word is left, and a note plays
+        // nothing (sample 1) or the loop (sample 2, whose 910 reaches past its end at once).
+        {"past the end", past_end, CLASSIC, {at(3072), at_0, at(2048), at(4096)}},
+        {"past the end", past_end, TRACKER, {at(3072), "stop 0", "stop 0", at(3584)}},
+    };
+    for (const Offsets &o : cases) {
+        SCOPED_TRACE(std::string(o.name) + (o.book == TRACKER ? " (tracker)" : " (classic)"));
+        const RulesInForce book(o.book);
+        play(o.song);
+        std::vector<std::string> starts;
+        for (int row = 0; row < 4; ++row) starts.push_back(sample_changes(run(6))[0]);
+        EXPECT_EQ(starts, o.starts);
+    }
+}
+
 } // namespace
