@@ -28,7 +28,6 @@ void choose_st3_rules(const TRMOD *j) {
     rules.st3_period_limits = true;
     rules.st3_lowest_period = amiga ? AMIGA_LOWEST_PERIOD : ST3_LOWEST_PERIOD;
     rules.st3_highest_period = amiga ? AMIGA_HIGHEST_PERIOD : ST3_HIGHEST_PERIOD;
-    rules.st3_notes_past_top_stop = !amiga;
     rules.st3_mono = extras && (extras->master_volume & S3M_STEREO) == 0;
     rules.st3_slide_past_top_cuts = !amiga;
     rules.st3_volume_slide_nibbles = true;

@@ -4,6 +4,7 @@
 
 #include "effect_codes.h"
 #include "rule_book.h"
+#include "trmod_backend.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -115,7 +116,8 @@ void do_s3m_portamento(int ch) {
     slide(c.period, c.temp_period, c.s3m_fine_porta, c.s3m_porta);
     if (rules.st3_slide_past_top_cuts && c.period < 1) {
         c.period = c.temp_period = 1;
-        c.volume = c.temp_volume = 0;
+        // The voice stops until a note starts it again; the channel keeps its volume for that note.
+        if (voice_table[ch] >= 0) trmod_backend->stop(voice_table[ch]);
     }
 }
 

@@ -84,10 +84,7 @@ void limit_st3_period(int ch) {
         c.temp_period -= c.period - rules.st3_highest_period;
         c.period = rules.st3_highest_period;
     }
-    // A note that starts past the highest pitch does not sound, unless the song keeps to the Amiga's
-    // range; a slide there holds at the top.
-    if (c.kick == -1 && c.period < rules.st3_lowest_period && rules.st3_notes_past_top_stop)
-        c.volume = c.temp_volume = 0;
+    // A note or a slide past the highest pitch plays at the top.
     c.temp_period = std::clamp(c.temp_period, rules.st3_lowest_period, rules.st3_highest_period);
 }
 
