@@ -35,6 +35,7 @@ void choose_st3_rules(const TRMOD *j) {
     rules.st3_first_pattern_delay = true;
     rules.st3_delay_repeats_first_tick = true;
     rules.st3_note_recalls_offset = true;
+    rules.st3_retrig_skips_cut_notes = true;
     rules.st3_fast_volume_slides =
         extras && ((extras->flags & S3M_FAST_VOLUME_SLIDES) != 0 || extras->tracker == SCREAM_TRACKER_300);
     rules.st3_global_loop = true;

@@ -121,6 +121,10 @@ struct RuleBook {
     // A note without an instrument and without Oxx starts where the channel's last note started
     // (its Oxx offset); a note with an instrument and no Oxx starts the sample from its beginning.
     bool st3_note_recalls_offset = false;
+    // A note cut (^^ or SCx) leaves Qxy nothing to retrigger: the channel stays silent until a note
+    // starts its voice again. Classic retriggers restart a cut note, which sounds once its volume is
+    // set again.
+    bool st3_retrig_skips_cut_notes = false;
     int st3_lowest_period = 0;  // the highest pitch, when st3_period_limits is on
     int st3_highest_period = 0; // the lowest pitch
     // Scream Tracker 3 reads a volume slide's nibbles its own way: D0F and DF0 slide on the row's first

@@ -150,6 +150,7 @@ void parse_s3m_retrig(int ch, int p) {
 void do_s3m_retrig(int ch) {
     CHANNEL_INFO &c = ci[ch];
     if (c.s3m_retrig <= 0 || mi.tick % c.s3m_retrig != 0) return;
+    if (rules.st3_retrig_skips_cut_notes && st3_note_is_cut(ch)) return;
     c.kick = -1;
     c.volume = retrigger_volume(c.volume, c.s3m_retrig_slide);
     c.temp_volume = retrigger_volume(c.temp_volume, c.s3m_retrig_slide);
@@ -227,6 +228,7 @@ void parse_note_command(int ch, int note) {
     CHANNEL_INFO &c = ci[ch];
     if (note == fx::CUT_NOTE) {
         c.volume = 0;
+        if (rules.st3_retrig_skips_cut_notes) cut_st3_note(ch);
     } else if (note == fx::KEY_OFF_NOTE) {
         c.keyoff = -1;
         // Without a volume envelope there is nothing to fade: the note stops at once.

@@ -15,6 +15,8 @@ namespace {
 std::array<int, TRMOD_MAX_CHANNELS> shared_memory{};
 // The sample offset the channel's last note started at, per channel.
 std::array<int, TRMOD_MAX_CHANNELS> note_offset{};
+// Whether a note cut silenced the channel since its voice last started, per channel.
+std::array<bool, TRMOD_MAX_CHANNELS> note_cut{};
 
 // The S3M effect letter S, as the file numbers it.
 constexpr int S3M_S_LETTER = 19;
@@ -61,6 +63,19 @@ NOTE_INFO with_st3_memory(int ch, const NOTE_INFO &cell) {
 void reset_st3_memory() {
     shared_memory.fill(0);
     note_offset.fill(0);
+    note_cut.fill(false);
+}
+
+void cut_st3_note(int ch) {
+    note_cut[ch] = true;
+}
+
+bool st3_note_is_cut(int ch) {
+    return note_cut[ch];
+}
+
+void start_st3_voice(int ch) {
+    note_cut[ch] = false;
 }
 
 void recall_st3_note_offset(int ch, const NOTE_INFO &cell) {

@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr int S3M_D = 4, S3M_E = 5, S3M_F = 6, S3M_H = 8, S3M_O = 15, S3M_S = 19;
+constexpr int S3M_D = 4, S3M_E = 5, S3M_F = 6, S3M_H = 8, S3M_O = 15, S3M_Q = 17, S3M_S = 19;
+constexpr int NOTE_CUT = 254;
 constexpr int SAMPLE_VOLUME = 32;
 constexpr int SPEED = 4;
 
@@ -40,6 +41,16 @@ bool voice_0_sounds(const std::vector<std::vector<std::string>> &ticks) {
         }
     }
     return playing && values(ticks, "set_volume 0").back() > 0;
+}
+
+// Whether any of these ticks starts voice 0.
+bool voice_0_starts(const std::vector<std::vector<std::string>> &ticks) {
+    for (const auto &calls : ticks) {
+        for (const auto &call : calls) {
+            if (call == "start 0") return true;
+        }
+    }
+    return false;
 }
 
 class St3Rules : public Engine {
@@ -146,6 +157,37 @@ TEST_F(St3Rules, ANoteASlideEndedSoundsAtTheChannelsVolume) {
         EXPECT_EQ(voice_0_sounds(run(2 * SPEED)), !tracker) << "book " << book;
         EXPECT_TRUE(voice_0_sounds(run(1))) << "book " << book;
         EXPECT_EQ(ci[0].volume, SAMPLE_VOLUME) << "book " << book;
+    }
+}
+
+TEST_F(St3Rules, QxyRetriggersNoNoteThatWasCut) {
+    struct Case {
+        const char *what;
+        std::vector<S3mCellSpec> cells;      // rows 0, 1, ... of channel 0; Q01 on the last
+        bool classic_starts, tracker_starts; // the last row restarts the voice
+    };
+    const int note = s3m_note(4, 0);
+    const S3mCellSpec retrigger = {-1, 0, SAMPLE_VOLUME, S3M_Q, 0x01};
+    const Case cases[] = {
+        {"^^, then Q01", {{note, 1}, {NOTE_CUT}, retrigger}, true, false},
+        {"SC1, then Q01", {{note, 1, -1, S3M_S, 0xC1}, retrigger}, true, false},
+        {"^^, a note, then Q01", {{note, 1}, {NOTE_CUT}, {note, 1}, retrigger}, true, true},
+        {"a note, then Q01", {{note, 1}, retrigger}, true, true},
+    };
+    for (const Case &c : cases) {
+        for (const int book : {TRMOD_RULES_CLASSIC, TRMOD_RULES_TRACKER}) {
+            const RulesInForce in_force(book);
+            S3mSpec spec;
+            spec.speed = SPEED;
+            spec.samples = {looping_s3m_sample(SAMPLE_VOLUME)};
+            const int last = static_cast<int>(c.cells.size()) - 1;
+            for (int row = 0; row <= last; ++row) put(spec, row, 0, c.cells[row]);
+            play(spec);
+            run(last * SPEED + 1);
+            const bool tracker = book == TRMOD_RULES_TRACKER;
+            EXPECT_EQ(voice_0_starts(run(SPEED - 1)), tracker ? c.tracker_starts : c.classic_starts)
+                << c.what << ", book " << book;
+        }
     }
 }
 
