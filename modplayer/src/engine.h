@@ -104,6 +104,11 @@ void reset_st3_memory();
 // A note of the cell that starts without an instrument and without Oxx starts at the offset of the
 // channel's last note (rules.st3_note_recalls_offset).
 void recall_st3_note_offset(int ch, const NOTE_INFO &cell);
+// A note cut on the channel; whether one left it without a note to retrigger; a voice starting, which
+// ends that (rules.st3_retrig_skips_cut_notes).
+void cut_st3_note(int ch);
+bool st3_note_is_cut(int ch);
+void start_st3_voice(int ch);
 // Holds the channel's period and this tick's period inside Scream Tracker 3's range.
 void limit_st3_period(int ch);
 // Whether this tick starts a repeat of a delayed row that plays as a first tick again

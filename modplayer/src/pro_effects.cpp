@@ -228,6 +228,7 @@ void parse_extended_command(int ch, int p) {
     case fx::NOTE_CUT: // cut on tick x, at once for x = 0
         c.cut_sample = x;
         if (x == 0) c.volume = 0;
+        if (x == 0 && rules.st3_retrig_skips_cut_notes) cut_st3_note(ch);
         break;
     case fx::NOTE_DELAY:
         c.delay_sample = x;
@@ -276,6 +277,7 @@ void repeat_extended_command(int ch, int p) {
     case fx::NOTE_CUT:
         c.cut_sample = mi.tick + x;
         if (x == 0) c.volume = c.temp_volume = 0;
+        if (x == 0 && rules.st3_retrig_skips_cut_notes) cut_st3_note(ch);
         break;
     case fx::NOTE_DELAY: // the note starts again
         if (x != 0) c.delay_sample = mi.tick + x;

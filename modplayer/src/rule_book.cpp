@@ -28,7 +28,6 @@ void choose_st3_rules(const TRMOD *j) {
     rules.st3_period_limits = true;
     rules.st3_lowest_period = amiga ? AMIGA_LOWEST_PERIOD : ST3_LOWEST_PERIOD;
     rules.st3_highest_period = amiga ? AMIGA_HIGHEST_PERIOD : ST3_HIGHEST_PERIOD;
-    rules.st3_notes_past_top_stop = !amiga;
     rules.st3_mono = extras && (extras->master_volume & S3M_STEREO) == 0;
     rules.st3_slide_past_top_cuts = !amiga;
     rules.st3_volume_slide_nibbles = true;
@@ -36,6 +35,7 @@ void choose_st3_rules(const TRMOD *j) {
     rules.st3_first_pattern_delay = true;
     rules.st3_delay_repeats_first_tick = true;
     rules.st3_note_recalls_offset = true;
+    rules.st3_retrig_skips_cut_notes = true;
     rules.st3_fast_volume_slides =
         extras && ((extras->flags & S3M_FAST_VOLUME_SLIDES) != 0 || extras->tracker == SCREAM_TRACKER_300);
     rules.st3_global_loop = true;

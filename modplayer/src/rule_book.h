@@ -102,16 +102,16 @@ struct RuleBook {
     // Q or R repeats the last non-zero parameter of any effect on that channel.
     bool st3_shared_memory = false;
     // Scream Tracker 3 holds a channel's period at its lowest pitch and plays it no higher than its
-    // highest (the Amiga range when the header asks for Amiga limits); classic periods run free.
+    // highest (the Amiga range when the header asks for Amiga limits): a note past the top sounds at
+    // the top, its own period kept for the slides that follow. Classic periods run free.
     bool st3_period_limits = false;
     // A Scream Tracker 3 song saved as mono (master volume bit 7 clear) plays every channel in the
     // middle, whatever the pan settings and commands.
     bool st3_mono = false;
-    // Scream Tracker 3 does not sound a note that starts past its highest pitch (outside the Amiga
-    // range); classic notes sound at any pitch.
-    bool st3_notes_past_top_stop = false;
     // An E or F slide that takes the period to zero or past it (above the highest pitch of all) ends
-    // the note: it stays silent until the next note. Classic slides hold there.
+    // the note: its voice stays silent until the next note, which sounds at the channel's volume
+    // whether or not it names an instrument (as openmpt123 plays it; libxmp holds the note at the
+    // top). Classic slides hold there.
     bool st3_slide_past_top_cuts = false;
     // Only the first SEx of a row with x > 0 delays it; the later ones, and SE0, are ignored.
     bool st3_first_pattern_delay = false;
@@ -121,6 +121,10 @@ struct RuleBook {
     // A note without an instrument and without Oxx starts where the channel's last note started
     // (its Oxx offset); a note with an instrument and no Oxx starts the sample from its beginning.
     bool st3_note_recalls_offset = false;
+    // A note cut (^^ or SCx) leaves Qxy nothing to retrigger: the channel stays silent until a note
+    // starts its voice again. Classic retriggers restart a cut note, which sounds once its volume is
+    // set again.
+    bool st3_retrig_skips_cut_notes = false;
     int st3_lowest_period = 0;  // the highest pitch, when st3_period_limits is on
     int st3_highest_period = 0; // the lowest pitch
     // Scream Tracker 3 reads a volume slide's nibbles its own way: D0F and DF0 slide on the row's first

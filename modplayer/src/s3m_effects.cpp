@@ -4,6 +4,7 @@
 
 #include "effect_codes.h"
 #include "rule_book.h"
+#include "trmod_backend.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -115,7 +116,8 @@ void do_s3m_portamento(int ch) {
     slide(c.period, c.temp_period, c.s3m_fine_porta, c.s3m_porta);
     if (rules.st3_slide_past_top_cuts && c.period < 1) {
         c.period = c.temp_period = 1;
-        c.volume = c.temp_volume = 0;
+        // The voice stops until a note starts it again; the channel keeps its volume for that note.
+        if (voice_table[ch] >= 0) trmod_backend->stop(voice_table[ch]);
     }
 }
 
@@ -148,6 +150,7 @@ void parse_s3m_retrig(int ch, int p) {
 void do_s3m_retrig(int ch) {
     CHANNEL_INFO &c = ci[ch];
     if (c.s3m_retrig <= 0 || mi.tick % c.s3m_retrig != 0) return;
+    if (rules.st3_retrig_skips_cut_notes && st3_note_is_cut(ch)) return;
     c.kick = -1;
     c.volume = retrigger_volume(c.volume, c.s3m_retrig_slide);
     c.temp_volume = retrigger_volume(c.temp_volume, c.s3m_retrig_slide);
@@ -225,6 +228,7 @@ void parse_note_command(int ch, int note) {
     CHANNEL_INFO &c = ci[ch];
     if (note == fx::CUT_NOTE) {
         c.volume = 0;
+        if (rules.st3_retrig_skips_cut_notes) cut_st3_note(ch);
     } else if (note == fx::KEY_OFF_NOTE) {
         c.keyoff = -1;
         // Without a volume envelope there is nothing to fade: the note stops at once.

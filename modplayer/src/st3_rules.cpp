@@ -15,6 +15,8 @@ namespace {
 std::array<int, TRMOD_MAX_CHANNELS> shared_memory{};
 // The sample offset the channel's last note started at, per channel.
 std::array<int, TRMOD_MAX_CHANNELS> note_offset{};
+// Whether a note cut silenced the channel since its voice last started, per channel.
+std::array<bool, TRMOD_MAX_CHANNELS> note_cut{};
 
 // The S3M effect letter S, as the file numbers it.
 constexpr int S3M_S_LETTER = 19;
@@ -61,6 +63,19 @@ NOTE_INFO with_st3_memory(int ch, const NOTE_INFO &cell) {
 void reset_st3_memory() {
     shared_memory.fill(0);
     note_offset.fill(0);
+    note_cut.fill(false);
+}
+
+void cut_st3_note(int ch) {
+    note_cut[ch] = true;
+}
+
+bool st3_note_is_cut(int ch) {
+    return note_cut[ch];
+}
+
+void start_st3_voice(int ch) {
+    note_cut[ch] = false;
 }
 
 void recall_st3_note_offset(int ch, const NOTE_INFO &cell) {
@@ -84,10 +99,7 @@ void limit_st3_period(int ch) {
         c.temp_period -= c.period - rules.st3_highest_period;
         c.period = rules.st3_highest_period;
     }
-    // A note that starts past the highest pitch does not sound, unless the song keeps to the Amiga's
-    // range; a slide there holds at the top.
-    if (c.kick == -1 && c.period < rules.st3_lowest_period && rules.st3_notes_past_top_stop)
-        c.volume = c.temp_volume = 0;
+    // A note or a slide past the highest pitch plays at the top.
     c.temp_period = std::clamp(c.temp_period, rules.st3_lowest_period, rules.st3_highest_period);
 }
 

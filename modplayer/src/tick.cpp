@@ -507,7 +507,10 @@ void later_tick_effects() {
             c.temp_volume += c.volume_slide;
         }
         if (c.retrig != 0 && retriggers_now(ch)) c.kick = -1;
-        if (c.cut_sample != 0 && c.cut_sample == mi.tick) c.volume = c.temp_volume = 0;
+        if (c.cut_sample != 0 && c.cut_sample == mi.tick) {
+            c.volume = c.temp_volume = 0;
+            if (rules.st3_retrig_skips_cut_notes) cut_st3_note(ch);
+        }
         if (c.slide2period_on == -1) do_slide2period(ch);
         if (c.slide2period_on == -1 && rules.ft2_double_tone_porta &&
             is_ft2_double_tone_porta(*get_note(of, mi.pat, mi.pos, ch)))
@@ -568,6 +571,7 @@ void update_voice(int ch) {
     if (c.kick == -1 && (c.sample < 0 || c.sample >= of->no_sample)) c.kick = 0;
     if (rules.pro_sample_start) place_pro_note(ch, voice);
     if (c.kick == -1) {
+        if (rules.st3_retrig_skips_cut_notes) start_st3_voice(ch);
         trmod_backend->reallocate(voice, &of->s[c.sample]);
         const int loop = of->si[c.sample].loop;
         if (loop & 1) trmod_backend->set_playmode(voice, PLAYMODE_LOOP);

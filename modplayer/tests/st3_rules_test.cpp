@@ -1,6 +1,7 @@
 // Scream Tracker 3's own rules under the tracker rule book, against the classic rules, through the
 // recording backend: the shared effect memory, volume slides, pattern delays, note offsets, the period
 // range, mono songs and the mixing level.
+#include "engine.h"
 #include "engine_fixture.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,8 @@
 
 namespace {
 
-constexpr int S3M_D = 4, S3M_E = 5, S3M_F = 6, S3M_H = 8, S3M_O = 15, S3M_S = 19;
+constexpr int S3M_D = 4, S3M_E = 5, S3M_F = 6, S3M_H = 8, S3M_O = 15, S3M_Q = 17, S3M_S = 19;
+constexpr int NOTE_CUT = 254;
 constexpr int SAMPLE_VOLUME = 32;
 constexpr int SPEED = 4;
 
@@ -27,6 +29,28 @@ S3mSpec rows(Effect first, const std::vector<Effect> &rest) {
     for (std::size_t r = 0; r < rest.size(); ++r)
         put(spec, static_cast<int>(r + 1), 0, {-1, 0, -1, rest[r].letter, rest[r].param});
     return spec;
+}
+
+// Whether voice 0 plays after these ticks' calls: started and not stopped since, at a volume above 0.
+bool voice_0_sounds(const std::vector<std::vector<std::string>> &ticks) {
+    bool playing = false;
+    for (const auto &calls : ticks) {
+        for (const auto &call : calls) {
+            if (call == "start 0") playing = true;
+            if (call == "stop 0") playing = false;
+        }
+    }
+    return playing && values(ticks, "set_volume 0").back() > 0;
+}
+
+// Whether any of these ticks starts voice 0.
+bool voice_0_starts(const std::vector<std::vector<std::string>> &ticks) {
+    for (const auto &calls : ticks) {
+        for (const auto &call : calls) {
+            if (call == "start 0") return true;
+        }
+    }
+    return false;
 }
 
 class St3Rules : public Engine {
@@ -76,15 +100,15 @@ TEST_F(St3Rules, PeriodsKeepToTheTrackersRange) {
     };
     constexpr int AMIGA_LIMITS = 0x10;
     const Case cases[] = {
-        // F7F raises the pitch by 508 periods a tick: past the top of all pitches the note ends;
+        // F7F raises the pitch by 508 periods a tick: past the top of all pitches the voice stops;
         // within the Amiga limits the slide holds at the top.
         {"a slide past the top", 0, {S3M_F, 0x7F}, 2 * SPEED, true, false, -1},
         {"a slide past the Amiga top", AMIGA_LIMITS, {S3M_F, 0x7F}, 2 * SPEED, true, true, -1},
         // E7F lowers it: the period stops at the bottom of the range.
         {"past the bottom", 0, {S3M_E, 0x7F}, 24 * SPEED, true, true, 32767},
         {"past the Amiga bottom", AMIGA_LIMITS, {S3M_E, 0x7F}, 2 * SPEED, true, true, 856 * 4},
-        // A note that starts past the top does not sound; within the Amiga limits it holds there.
-        {"a note past the top", 0, {}, SPEED, true, false, -1, true},
+        // A note that starts past the top sounds at the top.
+        {"a note past the top", 0, {}, SPEED, true, true, -1, true},
         {"a note past the Amiga top", AMIGA_LIMITS, {}, SPEED, true, true, -1, true},
     };
     for (const Case &c : cases) {
@@ -97,10 +121,20 @@ TEST_F(St3Rules, PeriodsKeepToTheTrackersRange) {
                 put(spec, 0, 0, {s3m_note(7, 11), 1});
             }
             play(spec, 0, 4, false);
-            const auto [volume, period] = after(c.ticks);
+            const auto ticks = run(c.ticks);
             const bool tracker = book == TRMOD_RULES_TRACKER;
-            EXPECT_EQ(volume > 0, tracker ? c.tracker_sounds : c.classic_sounds)
+            EXPECT_EQ(voice_0_sounds(ticks), tracker ? c.tracker_sounds : c.classic_sounds)
                 << c.what << ", book " << book;
+            if (c.top_note) {
+                const int top = period2pitch(c.flags == AMIGA_LIMITS ? 113 * 4 : 64);
+                const int frequency = values(ticks, "set_frequency 0").back();
+                if (tracker) {
+                    EXPECT_EQ(frequency, top) << c.what;
+                } else {
+                    EXPECT_GT(frequency, top) << c.what;
+                }
+            }
+            const int period = ci[0].period;
             if (c.tracker_period >= 0) {
                 if (tracker) {
                     EXPECT_EQ(period, c.tracker_period) << c.what;
@@ -108,6 +142,51 @@ TEST_F(St3Rules, PeriodsKeepToTheTrackersRange) {
                     EXPECT_NE(period, c.tracker_period) << c.what;
                 }
             }
+        }
+    }
+}
+
+TEST_F(St3Rules, ANoteASlideEndedSoundsAtTheChannelsVolume) {
+    for (const int book : {TRMOD_RULES_CLASSIC, TRMOD_RULES_TRACKER}) {
+        const RulesInForce in_force(book);
+        // F7F takes the period past zero on row 1; row 2 has a note without an instrument.
+        S3mSpec spec = rows({S3M_F, 0x7F}, {{S3M_F, 0x7F}});
+        put(spec, 2, 0, {s3m_note(4, 0), 0});
+        play(spec);
+        const bool tracker = book == TRMOD_RULES_TRACKER;
+        EXPECT_EQ(voice_0_sounds(run(2 * SPEED)), !tracker) << "book " << book;
+        EXPECT_TRUE(voice_0_sounds(run(1))) << "book " << book;
+        EXPECT_EQ(ci[0].volume, SAMPLE_VOLUME) << "book " << book;
+    }
+}
+
+TEST_F(St3Rules, QxyRetriggersNoNoteThatWasCut) {
+    struct Case {
+        const char *what;
+        std::vector<S3mCellSpec> cells;      // rows 0, 1, ... of channel 0; Q01 on the last
+        bool classic_starts, tracker_starts; // the last row restarts the voice
+    };
+    const int note = s3m_note(4, 0);
+    const S3mCellSpec retrigger = {-1, 0, SAMPLE_VOLUME, S3M_Q, 0x01};
+    const Case cases[] = {
+        {"^^, then Q01", {{note, 1}, {NOTE_CUT}, retrigger}, true, false},
+        {"SC1, then Q01", {{note, 1, -1, S3M_S, 0xC1}, retrigger}, true, false},
+        {"^^, a note, then Q01", {{note, 1}, {NOTE_CUT}, {note, 1}, retrigger}, true, true},
+        {"a note, then Q01", {{note, 1}, retrigger}, true, true},
+    };
+    for (const Case &c : cases) {
+        for (const int book : {TRMOD_RULES_CLASSIC, TRMOD_RULES_TRACKER}) {
+            const RulesInForce in_force(book);
+            S3mSpec spec;
+            spec.speed = SPEED;
+            spec.samples = {looping_s3m_sample(SAMPLE_VOLUME)};
+            const int last = static_cast<int>(c.cells.size()) - 1;
+            for (int row = 0; row <= last; ++row) put(spec, row, 0, c.cells[row]);
+            play(spec);
+            run(last * SPEED + 1);
+            const bool tracker = book == TRMOD_RULES_TRACKER;
+            EXPECT_EQ(voice_0_starts(run(SPEED - 1)), tracker ? c.tracker_starts : c.classic_starts)
+                << c.what << ", book " << book;
         }
     }
 }
