@@ -34,8 +34,11 @@ struct RuleBook {
     bool ft2_lone_instrument = false;
     // FastTracker 2's volume-column Cx sets the pan to 16x (0..240), not 17x.
     bool ft2_volume_column_pan = false;
-    // FastTracker 2 holds a channel's period within 1..31999 and finds the pitch of a linear period
-    // in 16 bits: more than 12 octaves down, the pitch wraps around instead of going on down.
+    // FastTracker 2 keeps a linear period in 16 bits: a slide down stops at 31999 only where it lands
+    // below 32768 (the bound is checked with a sign), past that it runs on and wraps around at 65536;
+    // slides up stop at 1. More than 12 octaves down, the pitch wraps around instead of going on down.
+    // openmpt123 never stops the slide at 31999; the song recorded from FastTracker 2 beside
+    // FreqWraparound.xm's test channel does, when the slide lands on 32000..32767.
     bool ft2_linear_wraparound = false;
     // FastTracker 2 finds an Amiga-table period between two finetune entries by sixteenths of the
     // finetune; the classic rules weigh by fifteenths from the entry after, a little sharp.

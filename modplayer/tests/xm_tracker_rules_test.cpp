@@ -327,19 +327,21 @@ TEST_F(XmRules, LinearPitchWrapsAroundPastTwelveOctaves) {
     }
 }
 
-// C-0 slides down by 2FF for 30 ticks (30600 periods, to 38280), then back up by 1FF as far.
-TEST_F(XmRules, LinearPeriodHeldBelow32000) {
-    const auto slide_down_and_up = [&](int book) {
+// C-0 (period 7680) slides down by 2FF, 1020 periods a tick, for 57 ticks.
+TEST_F(XmRules, LinearPeriodHeldBelow32000OnlyBelowTheSign) {
+    const auto hz_on_tick_57 = [&](int book) {
         const RulesInForce in_force(book);
-        XmSpec spec = one_instrument_song(31);
+        XmSpec spec = one_instrument_song(58);
         put(spec, 0, 0, {1, 1, 0, PORTA_DOWN, 0xFF});
-        put(spec, 1, 0, {0, 0, 0, PORTA_UP, 0xFF});
         play(spec);
-        return series(62, "set_frequency 0").back();
+        return series(58, "set_frequency 0").back();
     };
-    EXPECT_EQ(slide_down_and_up(TRMOD_RULES_CLASSIC), linear_hz(7680));
-    // Held at 31999 on the way down: back up at 31999 - 30600.
-    EXPECT_EQ(slide_down_and_up(TRMOD_RULES_TRACKER), linear_hz(1399));
+    // Classic periods run on to 65820: 85 octaves down, silent.
+    EXPECT_EQ(hz_on_tick_57(TRMOD_RULES_CLASSIC), 0);
+    // Tick 24 lands on 32160 and stops at 31999; tick 25's 33019 reads as negative and passes; 32
+    // ticks on, 65659 wraps around to 123, a pitch within the table's first octave (unheld, 65820
+    // would wrap to 284).
+    EXPECT_EQ(hz_on_tick_57(TRMOD_RULES_TRACKER), linear_hz(123));
 }
 
 // C-4 on the Amiga table (flags 0): entries 856, 850 and 844 (finetune 0, 16 and 32 of C) and 862
