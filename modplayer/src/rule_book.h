@@ -29,8 +29,11 @@ struct RuleBook {
     // not; a tone portamento after it slides nothing audible.
     bool ft2_offset_past_end_stops = false;
     // An instrument number without a note is kept for the next note, which starts that instrument's
-    // envelopes and fade-out; the note playing keeps its own (FastTracker 2). Classic notes without a number
-    // play the last instrument that came with a note.
+    // envelopes and fade-out; the note playing keeps its own (FastTracker 2). A number beside a key-off
+    // is kept too, but its note goes on with the channel's envelopes and fade-out as they run (the song
+    // recorded from FastTracker 2 beside SampleChange.xm's test channel fades on at the old speed; both
+    // openmpt123 and libxmp differ). Classic notes without a number play the last instrument that came
+    // with a note.
     bool ft2_lone_instrument = false;
     // FastTracker 2's volume-column Cx sets the pan to 16x (0..240), not 17x.
     bool ft2_volume_column_pan = false;

@@ -436,6 +436,46 @@ TEST_F(XmRules, NoteWithoutInstrumentKeepsTheFadeOut) {
     }
 }
 
+// Row 0: C-4 of instrument 1 (a flat volume envelope, fade-out 0x800, a sixteenth a tick); row 1: a
+// key-off beside instrument 2 (an octave up, a volume envelope holding at half, no fade-out); row 2:
+// C-4 without an instrument. One row a tick.
+TEST_F(XmRules, InstrumentBesideAKeyOffPlaysWithoutNewEnvelopes) {
+    struct Case {
+        int book;
+        int row_2_period;
+        bool fading; // from row 2 on, a sixteenth less each tick
+    };
+    const Case cases[] = {
+        // The note plays instrument 1 again, unfaded.
+        {TRMOD_RULES_CLASSIC, C4, false},
+        // Instrument 2's sample, under instrument 1's envelope (not halved), fading on at its speed.
+        {TRMOD_RULES_TRACKER, C4 - 768, true},
+    };
+    for (const Case &c : cases) {
+        const RulesInForce book(c.book);
+        XmSpec spec = one_instrument_song(1);
+        spec.instruments[0].volume.points = {{0, 64}, {10, 64}};
+        spec.instruments[0].volume.type = 1;
+        spec.instruments[0].fadeout = 0x800;
+        spec.instruments.push_back(looping_instrument());
+        spec.instruments[1].volume.points = {{0, 32}};
+        spec.instruments[1].volume.type = 1;
+        spec.instruments[1].samples[0].relative_note = 12;
+        put(spec, 0, 0, {C4_NOTE, 1});
+        put(spec, 1, 0, {KEY_OFF_NOTE, 2});
+        put(spec, 2, 0, {C4_NOTE});
+        play(spec);
+        const auto ticks = run(5);
+        EXPECT_EQ(values(ticks, "set_frequency 0").back(), linear_hz(c.row_2_period)) << c.book;
+        const std::vector<int> v = values(ticks, "set_volume 0");
+        ASSERT_EQ(v.size(), 5u) << c.book;
+        for (int row = 2; row < 5; ++row) {
+            const int sixteenths = 16 - (c.fading ? row - 1 : 0);
+            EXPECT_EQ(v[row], v[0] * sixteenths / 16) << c.book << " row " << row;
+        }
+    }
+}
+
 TEST_F(XmRules, KeyOffActsOnItsTick) {
     struct Case {
         const char *name;
