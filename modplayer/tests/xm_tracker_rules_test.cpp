@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int ARPEGGIO = 0x0, PORTA_UP = 0x1, PORTA_DOWN = 0x2, TONE_PORTA = 0x3, VIBRATO = 0x4,
-              TONE_PORTA_SLIDE = 0x5, SAMPLE_OFFSET = 0x9, EXTENDED = 0xE, KEY_OFF = 0x14,
+              TONE_PORTA_SLIDE = 0x5, SAMPLE_OFFSET = 0x9, EXTENDED = 0xE, KEY_OFF = 0x14, TREMOLO = 0x7,
               SET_ENVELOPE_POSITION = 0x15, RETRIGGER = 0x1B, TREMOR = 0x1D;
 constexpr int KEY_OFF_NOTE = 97, C4_NOTE = 49;
 // Volume column Mx: tone portamento at speed 16x.
@@ -473,6 +473,36 @@ TEST_F(XmRules, InstrumentBesideAKeyOffPlaysWithoutNewEnvelopes) {
             const int sixteenths = 16 - (c.fading ? row - 1 : 0);
             EXPECT_EQ(v[row], v[0] * sixteenths / 16) << c.book << " row " << row;
         }
+    }
+}
+
+// C-4 at volume 32 with E71 (the tremolo's ramp); on row 1, 480 moves the vibrato's phase by 32 on
+// each of its 5 later ticks, into its second half (or row 1 is empty); row 2 has 744: the ramp's
+// phase 0, 0, 16, 32, ... (it steps after each later tick) gives 8k = 0, 0, 32, 64, ... and the
+// volume 4/64 of it, or of 255 - 8k where the ramp turns over.
+TEST_F(XmRules, TremoloRampTurnsOverWithTheVibratoPhase) {
+    struct Case {
+        const char *name;
+        int book;
+        bool vibrato;
+        std::vector<int> volumes; // row 2's ticks
+    };
+    const std::vector<int> rising{32, 32, 34, 36, 38, 40}, turned{47, 47, 45, 43, 41, 39};
+    const Case cases[] = {
+        {"classic", TRMOD_RULES_CLASSIC, true, rising},
+        {"tracker, the vibrato in its second half", TRMOD_RULES_TRACKER, true, turned},
+        {"tracker, the vibrato at rest", TRMOD_RULES_TRACKER, false, rising},
+    };
+    for (const Case &c : cases) {
+        const RulesInForce book(c.book);
+        XmSpec spec = one_instrument_song(6);
+        spec.instruments[0].samples[0].volume = 32;
+        put(spec, 0, 0, {C4_NOTE, 1, 0, EXTENDED, 0x71});
+        if (c.vibrato) put(spec, 1, 0, {0, 0, 0, VIBRATO, 0x80});
+        put(spec, 2, 0, {0, 0, 0, TREMOLO, 0x44});
+        play(spec);
+        const auto volumes = series(18, "set_volume 0");
+        EXPECT_EQ(std::vector<int>(volumes.begin() + 12, volumes.end()), voice_volumes(c.volumes)) << c.name;
     }
 }
 
