@@ -26,7 +26,8 @@ struct RuleBook {
     // FastTracker 2 has no random waveform: vibrato and tremolo waveform 3 play the square.
     bool ft2_square_for_random = false;
     // FastTracker 2's tremolo ramp (waveform 1) turns over with the vibrato's phase, not its own: it
-    // rises or falls by where the channel's vibrato stands after this tick's step (openmpt123 agrees).
+    // rises or falls by where the channel's vibrato stands after this tick's step (openmpt123 and
+    // libxmp play it so).
     bool ft2_tremolo_ramp = false;
     // FastTracker 2 stops a note whose sample offset (9xx) lies at or past the sample's end, loop or
     // not; a tone portamento after it slides nothing audible.
@@ -42,7 +43,8 @@ struct RuleBook {
     bool ft2_volume_column_pan = false;
     // FastTracker 2 keeps a linear period in 16 bits: a slide down stops at 31999 only where it lands
     // below 32768 (the bound is checked with a sign), past that it runs on and wraps around at 65536;
-    // slides up stop at 1. More than 12 octaves down, the pitch wraps around instead of going on down.
+    // it goes no lower than 1. More than 12 octaves down, the pitch wraps around instead of going on
+    // down.
     // openmpt123 never stops the slide at 31999; the song recorded from FastTracker 2 beside
     // FreqWraparound.xm's test channel does, when the slide lands on 32000..32767.
     bool ft2_linear_wraparound = false;

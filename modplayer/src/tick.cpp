@@ -539,7 +539,7 @@ void every_tick_effects() {
 
 // FastTracker 2 keeps a linear period in 16 bits and checks its upper bound on the signed value: a
 // slide down that lands between 32000 and 32767 stops at 31999, one that lands past 32767 reads as
-// negative, passes, and runs on, wrapping around at 65536. Slides up stop at 1.
+// negative, passes, and runs on, wrapping around at 65536. Below 1 it is held at 1.
 int ft2_hold_linear_period(int period) {
     constexpr int HIGHEST = 31999;
     constexpr int FIRST_NEGATIVE = 32768;
