@@ -19,8 +19,10 @@ int low_nibble(int p) {
 }
 
 // Shared by vibrato and tremolo: the offset of this tick's phase, and the phase step after it. The
-// offset is a whole multiple of 2^coarse.
-int oscillate(signed char &pos, int waveform, int speed, int depth, int shift, int coarse = 0) {
+// offset is a whole multiple of 2^coarse. The ramp turns over in the half cycle where `turn` is
+// negative.
+int oscillate(signed char &pos, signed char turn, int waveform, int speed, int depth, int shift,
+              int coarse = 0) {
     const int q = pos;
     const int k = (q >> 2) & 31;
     int v;
@@ -29,7 +31,7 @@ int oscillate(signed char &pos, int waveform, int speed, int depth, int shift, i
         v = vib_table[k];
         break;
     case 1:
-        v = q < 0 ? 255 - 8 * k : 8 * k;
+        v = turn < 0 ? 255 - 8 * k : 8 * k;
         break; // ramp down
     case 2:
         v = 255;
@@ -354,14 +356,16 @@ void do_vibrato(int ch) {
     CHANNEL_INFO &c = ci[ch];
     // The player's periods are four times the Amiga's: 2^2 is one whole Amiga period.
     const int coarse = rules.whole_period_vibrato ? 2 : 0;
-    c.temp_period = c.period + oscillate(c.vibrato_pos, c.vibrato_waveform, c.vibrato_speed, c.vibrato_depth,
-                                         c.vibrato_shift, coarse);
+    c.temp_period = c.period + oscillate(c.vibrato_pos, c.vibrato_pos, c.vibrato_waveform, c.vibrato_speed,
+                                         c.vibrato_depth, c.vibrato_shift, coarse);
 }
 
 void do_tremolo(int ch) {
     CHANNEL_INFO &c = ci[ch];
-    c.temp_volume = c.volume + oscillate(c.tremolo_pos, c.tremolo_waveform, c.tremolo_speed, c.tremolo_depth,
-                                         c.tremolo_shift);
+    // The vibrato of this tick has moved its phase already.
+    const signed char turn = rules.ft2_tremolo_ramp ? c.vibrato_pos : c.tremolo_pos;
+    c.temp_volume = c.volume + oscillate(c.tremolo_pos, turn, c.tremolo_waveform, c.tremolo_speed,
+                                         c.tremolo_depth, c.tremolo_shift);
 }
 
 void do_bounded_pro_pitch_slide(int ch) {

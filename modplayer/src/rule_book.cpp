@@ -69,6 +69,7 @@ void choose_rules(const TRMOD *j) {
         rules.ft2_set_finetune = true;
         rules.ft2_glissando = true;
         rules.ft2_square_for_random = true;
+        rules.ft2_tremolo_ramp = true;
         rules.ft2_offset_past_end_stops = true;
         rules.ft2_lone_instrument = true;
         rules.ft2_volume_column_pan = true;

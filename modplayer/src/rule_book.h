@@ -25,17 +25,28 @@ struct RuleBook {
     bool ft2_glissando = false;
     // FastTracker 2 has no random waveform: vibrato and tremolo waveform 3 play the square.
     bool ft2_square_for_random = false;
+    // FastTracker 2's tremolo ramp (waveform 1) turns over with the vibrato's phase, not its own: it
+    // rises or falls by where the channel's vibrato stands after this tick's step (openmpt123 and
+    // libxmp play it so).
+    bool ft2_tremolo_ramp = false;
     // FastTracker 2 stops a note whose sample offset (9xx) lies at or past the sample's end, loop or
     // not; a tone portamento after it slides nothing audible.
     bool ft2_offset_past_end_stops = false;
     // An instrument number without a note is kept for the next note, which starts that instrument's
-    // envelopes and fade-out; the note playing keeps its own (FastTracker 2). Classic notes without a number
-    // play the last instrument that came with a note.
+    // envelopes and fade-out; the note playing keeps its own (FastTracker 2). A number beside a key-off
+    // is kept too, but its note goes on with the channel's envelopes and fade-out as they run (the song
+    // recorded from FastTracker 2 beside SampleChange.xm's test channel fades on at the old speed; both
+    // openmpt123 and libxmp differ). Classic notes without a number play the last instrument that came
+    // with a note.
     bool ft2_lone_instrument = false;
     // FastTracker 2's volume-column Cx sets the pan to 16x (0..240), not 17x.
     bool ft2_volume_column_pan = false;
-    // FastTracker 2 holds a channel's period within 1..31999 and finds the pitch of a linear period
-    // in 16 bits: more than 12 octaves down, the pitch wraps around instead of going on down.
+    // FastTracker 2 keeps a linear period in 16 bits: a slide down stops at 31999 only where it lands
+    // below 32768 (the bound is checked with a sign), past that it runs on and wraps around at 65536;
+    // it goes no lower than 1. More than 12 octaves down, the pitch wraps around instead of going on
+    // down.
+    // openmpt123 never stops the slide at 31999; the song recorded from FastTracker 2 beside
+    // FreqWraparound.xm's test channel does, when the slide lands on 32000..32767.
     bool ft2_linear_wraparound = false;
     // FastTracker 2 finds an Amiga-table period between two finetune entries by sixteenths of the
     // finetune; the classic rules weigh by fifteenths from the entry after, a little sharp.

@@ -543,8 +543,16 @@ void every_tick_effects() {
     }
 }
 
-// FastTracker 2 holds a channel's period below this.
-constexpr int FT2_HIGHEST_PERIOD = 31999;
+// FastTracker 2 keeps a linear period in 16 bits and checks its upper bound on the signed value: a
+// slide down that lands between 32000 and 32767 stops at 31999, one that lands past 32767 reads as
+// negative, passes, and runs on, wrapping around at 65536. Below 1 it is held at 1.
+int ft2_hold_linear_period(int period) {
+    constexpr int HIGHEST = 31999;
+    constexpr int FIRST_NEGATIVE = 32768;
+    if (period < 1) return 1;
+    const int held = period & 0xFFFF;
+    return held > HIGHEST && held < FIRST_NEGATIVE ? HIGHEST : held;
+}
 
 bool offset_past_end(const CHANNEL_INFO &c) {
     return c.sample >= 0 && c.sample < of->no_sample &&
@@ -557,8 +565,8 @@ void update_voice(int ch) {
     if (rules.st3_period_limits) {
         limit_st3_period(ch);
     } else if (rules.ft2_linear_wraparound) {
-        c.period = std::clamp(c.period, 1, FT2_HIGHEST_PERIOD);
-        c.temp_period = std::clamp(c.temp_period, 1, FT2_HIGHEST_PERIOD);
+        c.period = ft2_hold_linear_period(c.period);
+        c.temp_period = ft2_hold_linear_period(c.temp_period);
     } else {
         c.temp_period = std::max(c.temp_period, 4);
     }

@@ -284,11 +284,15 @@ namespace {
 // Per channel, the instrument a number without a note named, which the next note plays with that
 // instrument's envelopes (the note playing keeps its own); -1 for none.
 std::array<int, TRMOD_MAX_CHANNELS> lone_instrument;
+// Per channel, whether that number stood beside a key-off: FastTracker 2 then restarts no envelope
+// and no fade-out, neither on its row nor for the note that plays the instrument.
+std::array<bool, TRMOD_MAX_CHANNELS> lone_beside_key_off;
 
 } // namespace
 
 void reset_lone_instruments() {
     lone_instrument.fill(-1);
+    lone_beside_key_off.fill(false);
 }
 
 void start_ft2_note(int ch, int note, int smp, bool tone_portamento, bool delayed) {
@@ -300,7 +304,8 @@ void start_ft2_note(int ch, int note, int smp, bool tone_portamento, bool delaye
         const bool takes_lone_instrument = smp < 0 && lone_instrument[ch] >= 0;
         if (takes_lone_instrument) c.instrument = lone_instrument[ch];
         lone_instrument[ch] = -1;
-        if (takes_lone_instrument && c.instrument < of->no_instrument) restart_envelopes(c);
+        if (takes_lone_instrument && !lone_beside_key_off[ch] && c.instrument < of->no_instrument)
+            restart_envelopes(c);
         c.sample = get_trmod_sample_no(c.instrument, n);
         if (c.sample >= 0 && c.sample < of->no_sample) {
             const SAMPLE_INFO &s = of->si[c.sample];
@@ -334,7 +339,10 @@ void start_ft2_note(int ch, int note, int smp, bool tone_portamento, bool delaye
         c.volume = of->si[c.sample].volume;
         c.pan = of->si[c.sample].pan;
     }
-    if (smp >= 0 && note <= 0 && rules.ft2_lone_instrument) lone_instrument[ch] = smp;
+    if (smp >= 0 && note <= 0 && rules.ft2_lone_instrument) {
+        lone_instrument[ch] = smp;
+        lone_beside_key_off[ch] = note == fx::KEY_OFF_NOTE;
+    }
 }
 
 void run_ft2_delayed_volume_column(int ch, int volume) {

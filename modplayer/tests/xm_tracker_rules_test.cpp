@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int ARPEGGIO = 0x0, PORTA_UP = 0x1, PORTA_DOWN = 0x2, TONE_PORTA = 0x3, VIBRATO = 0x4,
-              TONE_PORTA_SLIDE = 0x5, SAMPLE_OFFSET = 0x9, EXTENDED = 0xE, KEY_OFF = 0x14,
+              TONE_PORTA_SLIDE = 0x5, SAMPLE_OFFSET = 0x9, EXTENDED = 0xE, KEY_OFF = 0x14, TREMOLO = 0x7,
               SET_ENVELOPE_POSITION = 0x15, RETRIGGER = 0x1B, TREMOR = 0x1D;
 constexpr int KEY_OFF_NOTE = 97, C4_NOTE = 49;
 // Volume column Mx: tone portamento at speed 16x.
@@ -327,19 +327,21 @@ TEST_F(XmRules, LinearPitchWrapsAroundPastTwelveOctaves) {
     }
 }
 
-// C-0 slides down by 2FF for 30 ticks (30600 periods, to 38280), then back up by 1FF as far.
-TEST_F(XmRules, LinearPeriodHeldBelow32000) {
-    const auto slide_down_and_up = [&](int book) {
+// C-0 (period 7680) slides down by 2FF, 1020 periods a tick, for 57 ticks.
+TEST_F(XmRules, LinearPeriodHeldBelow32000OnlyBelowTheSign) {
+    const auto hz_on_tick_57 = [&](int book) {
         const RulesInForce in_force(book);
-        XmSpec spec = one_instrument_song(31);
+        XmSpec spec = one_instrument_song(58);
         put(spec, 0, 0, {1, 1, 0, PORTA_DOWN, 0xFF});
-        put(spec, 1, 0, {0, 0, 0, PORTA_UP, 0xFF});
         play(spec);
-        return series(62, "set_frequency 0").back();
+        return series(58, "set_frequency 0").back();
     };
-    EXPECT_EQ(slide_down_and_up(TRMOD_RULES_CLASSIC), linear_hz(7680));
-    // Held at 31999 on the way down: back up at 31999 - 30600.
-    EXPECT_EQ(slide_down_and_up(TRMOD_RULES_TRACKER), linear_hz(1399));
+    // Classic periods run on to 65820: 85 octaves down, silent.
+    EXPECT_EQ(hz_on_tick_57(TRMOD_RULES_CLASSIC), 0);
+    // Tick 24 lands on 32160 and stops at 31999; tick 25's 33019 reads as negative and passes; 32
+    // ticks on, 65659 wraps around to 123, a pitch within the table's first octave (unheld, 65820
+    // would wrap to 284).
+    EXPECT_EQ(hz_on_tick_57(TRMOD_RULES_TRACKER), linear_hz(123));
 }
 
 // C-4 on the Amiga table (flags 0): entries 856, 850 and 844 (finetune 0, 16 and 32 of C) and 862
@@ -431,6 +433,76 @@ TEST_F(XmRules, NoteWithoutInstrumentKeepsTheFadeOut) {
             EXPECT_LT(v[4], v[3]); // the fade goes on through the note
             EXPECT_LT(v[5], v[4]);
         }
+    }
+}
+
+// Row 0: C-4 of instrument 1 (a flat volume envelope, fade-out 0x800, a sixteenth a tick); row 1: a
+// key-off beside instrument 2 (an octave up, a volume envelope holding at half, no fade-out); row 2:
+// C-4 without an instrument. One row a tick.
+TEST_F(XmRules, InstrumentBesideAKeyOffPlaysWithoutNewEnvelopes) {
+    struct Case {
+        int book;
+        int row_2_period;
+        bool fading; // from row 2 on, a sixteenth less each tick
+    };
+    const Case cases[] = {
+        // The note plays instrument 1 again, unfaded.
+        {TRMOD_RULES_CLASSIC, C4, false},
+        // Instrument 2's sample, under instrument 1's envelope (not halved), fading on at its speed.
+        {TRMOD_RULES_TRACKER, C4 - 768, true},
+    };
+    for (const Case &c : cases) {
+        const RulesInForce book(c.book);
+        XmSpec spec = one_instrument_song(1);
+        spec.instruments[0].volume.points = {{0, 64}, {10, 64}};
+        spec.instruments[0].volume.type = 1;
+        spec.instruments[0].fadeout = 0x800;
+        spec.instruments.push_back(looping_instrument());
+        spec.instruments[1].volume.points = {{0, 32}};
+        spec.instruments[1].volume.type = 1;
+        spec.instruments[1].samples[0].relative_note = 12;
+        put(spec, 0, 0, {C4_NOTE, 1});
+        put(spec, 1, 0, {KEY_OFF_NOTE, 2});
+        put(spec, 2, 0, {C4_NOTE});
+        play(spec);
+        const auto ticks = run(5);
+        EXPECT_EQ(values(ticks, "set_frequency 0").back(), linear_hz(c.row_2_period)) << c.book;
+        const std::vector<int> v = values(ticks, "set_volume 0");
+        ASSERT_EQ(v.size(), 5u) << c.book;
+        for (int row = 2; row < 5; ++row) {
+            const int sixteenths = 16 - (c.fading ? row - 1 : 0);
+            EXPECT_EQ(v[row], v[0] * sixteenths / 16) << c.book << " row " << row;
+        }
+    }
+}
+
+// C-4 at volume 32 with E71 (the tremolo's ramp); on row 1, 480 moves the vibrato's phase by 32 on
+// each of its 5 later ticks, into its second half (or row 1 is empty); row 2 has 744: the ramp's
+// phase 0, 0, 16, 32, ... (it steps after each later tick) gives 8k = 0, 0, 32, 64, ... and the
+// volume 4/64 of it, or of 255 - 8k where the ramp turns over.
+TEST_F(XmRules, TremoloRampTurnsOverWithTheVibratoPhase) {
+    struct Case {
+        const char *name;
+        int book;
+        bool vibrato;
+        std::vector<int> volumes; // row 2's ticks
+    };
+    const std::vector<int> rising{32, 32, 34, 36, 38, 40}, turned{47, 47, 45, 43, 41, 39};
+    const Case cases[] = {
+        {"classic", TRMOD_RULES_CLASSIC, true, rising},
+        {"tracker, the vibrato in its second half", TRMOD_RULES_TRACKER, true, turned},
+        {"tracker, the vibrato at rest", TRMOD_RULES_TRACKER, false, rising},
+    };
+    for (const Case &c : cases) {
+        const RulesInForce book(c.book);
+        XmSpec spec = one_instrument_song(6);
+        spec.instruments[0].samples[0].volume = 32;
+        put(spec, 0, 0, {C4_NOTE, 1, 0, EXTENDED, 0x71});
+        if (c.vibrato) put(spec, 1, 0, {0, 0, 0, VIBRATO, 0x80});
+        put(spec, 2, 0, {0, 0, 0, TREMOLO, 0x44});
+        play(spec);
+        const auto volumes = series(18, "set_volume 0");
+        EXPECT_EQ(std::vector<int>(volumes.begin() + 12, volumes.end()), voice_volumes(c.volumes)) << c.name;
     }
 }
 
