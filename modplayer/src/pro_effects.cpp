@@ -363,7 +363,7 @@ void do_vibrato(int ch) {
 void do_tremolo(int ch) {
     CHANNEL_INFO &c = ci[ch];
     // The vibrato of this tick has moved its phase already.
-    const signed char turn = rules.ft2_tremolo_ramp ? c.vibrato_pos : c.tremolo_pos;
+    const signed char turn = rules.tremolo_ramp_follows_vibrato ? c.vibrato_pos : c.tremolo_pos;
     c.temp_volume = c.volume + oscillate(c.tremolo_pos, turn, c.tremolo_waveform, c.tremolo_speed,
                                          c.tremolo_depth, c.tremolo_shift);
 }

@@ -69,7 +69,6 @@ void choose_rules(const TRMOD *j) {
         rules.ft2_set_finetune = true;
         rules.ft2_glissando = true;
         rules.ft2_square_for_random = true;
-        rules.ft2_tremolo_ramp = true;
         rules.ft2_offset_past_end_stops = true;
         rules.ft2_lone_instrument = true;
         rules.ft2_volume_column_pan = true;
@@ -111,8 +110,9 @@ void choose_rules(const TRMOD *j) {
     rules.whole_period_vibrato = mod;
     rules.pro_finetune_periods = mod;
     rules.break_in_delay_skips_row = mod;
-    const bool pro_flow = mod || (j->flag & TRMOD_FLAG_XM) != 0;
-    rules.bpm_from_20h = pro_flow;
-    rules.jump_clears_break_row = pro_flow;
-    rules.loop_start_stays = pro_flow;
+    const bool pro_or_ft2 = mod || (j->flag & TRMOD_FLAG_XM) != 0;
+    rules.bpm_from_20h = pro_or_ft2;
+    rules.jump_clears_break_row = pro_or_ft2;
+    rules.loop_start_stays = pro_or_ft2;
+    rules.tremolo_ramp_follows_vibrato = pro_or_ft2;
 }

@@ -25,10 +25,10 @@ struct RuleBook {
     bool ft2_glissando = false;
     // FastTracker 2 has no random waveform: vibrato and tremolo waveform 3 play the square.
     bool ft2_square_for_random = false;
-    // FastTracker 2's tremolo ramp (waveform 1) turns over with the vibrato's phase, not its own: it
-    // rises or falls by where the channel's vibrato stands after this tick's step (openmpt123 and
-    // libxmp play it so).
-    bool ft2_tremolo_ramp = false;
+    // The tremolo's ramp (waveform 1) turns over with the vibrato's phase, not its own: it rises or
+    // falls by where the channel's vibrato stands after this tick's step (FastTracker 2 and ProTracker,
+    // whose code reads the vibrato's position there; openmpt123 and libxmp play it so).
+    bool tremolo_ramp_follows_vibrato = false;
     // FastTracker 2 stops a note whose sample offset (9xx) lies at or past the sample's end, loop or
     // not; a tone portamento after it slides nothing audible.
     bool ft2_offset_past_end_stops = false;

@@ -135,6 +135,27 @@ TEST_F(ModRules, VibratoAndTremoloLeaveTheFirstTickPlain) {
           "set_volume 0");
 }
 
+TEST_F(ModRules, TremoloRampTurnsOverWithTheVibratoPhase) {
+    // E71 picks the ramp; a vibrato of speed 8 on row 1 leaves its phase in the second half, or none
+    // runs. Row 2's tremolo 744 from volume 32, tick by tick.
+    const auto song = [](bool vibrato) {
+        return rows({{1, C2, 0xE, 0x71}, {0, 0, vibrato ? 4 : 0, vibrato ? 0x80 : 0}, {0, 0, 7, 0x44}}, 32);
+    };
+    const Ints rising{32, 32, 34, 36, 38, 40}, turned{32, 47, 45, 43, 41, 39};
+    const Case cases[] = {{"after a vibrato", song(true), CLASSIC, rising},
+                          {"after a vibrato", song(true), TRACKER, turned},
+                          {"without a vibrato", song(false), TRACKER, rising}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.book == TRACKER ? " (tracker)" : " (classic)"));
+        const RulesInForce book(c.book);
+        play(c.song);
+        const Ints volumes = series(18, "set_volume 0");
+        Ints expected = levels(c.expected);
+        for (int &v : expected) v = v * rules.mix_gain >> 8;
+        EXPECT_EQ(Ints(volumes.begin() + 12, volumes.end()), expected);
+    }
+}
+
 TEST_F(ModRules, PitchSlidesKeepNoMemoryAndStopAtTheAmigaLimits) {
     // C-3 (856) up by 4 x 24 a tick; the next row's 1-00 goes on under the classic rules only.
     const ModSpec up = rows({{1, C3, 0x1, 0x18}, {0, 0, 0x1, 0x00}});
