@@ -68,8 +68,9 @@ struct RuleBook {
     // set (an instrument number, the volume column, Cxx) or its next on phase, even after it stops.
     bool ft2_tremor = false;
     // FastTracker 2 plays a note beside an instrument number the song lacks with no instrument: the
-    // channel falls silent, and notes without a number after it stay silent. The classic rules drop
-    // such a cell's note and number. The cells are those of xm_lost_instruments.
+    // channel falls silent, and notes without a number after it stay silent; a delayed cell without a
+    // note plays the last note so. The classic rules drop such a cell's note and number. The cells are
+    // those of xm_lost_instruments.
     bool ft2_missing_instruments = false;
     // FastTracker 2's Rxy counts its ticks on across rows, each tick of a row with Rxy, the first too;
     // only an instrument number restarts the count, and the retrigger strikes on a row's first tick

@@ -364,14 +364,15 @@ NOTE_INFO with_ft2_key_off(const NOTE_INFO &cell) {
 }
 
 // The cell with the note and instrument number the file gave it where that number lies beyond the
-// song's instruments (the module record dropped both).
+// song's instruments (the module record dropped both). A delayed cell without a note keeps the last
+// note it was given in its place.
 NOTE_INFO with_missing_instrument(int ch, const NOTE_INFO &cell) {
     NOTE_INFO read = cell;
     const XmLostInstruments *lost = rules.xm_lost_instruments;
     if (!lost) return read;
     const auto note = lost->note(mi.pat, static_cast<long long>(mi.pos) * of->no_chn + ch);
     if (!note) return read;
-    read.note = *note;
+    if (*note != 0) read.note = *note;
     read.sample_no = of->no_instrument + 1;
     return read;
 }

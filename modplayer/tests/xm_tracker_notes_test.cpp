@@ -1,0 +1,61 @@
+// XM notes under both rule books where FastTracker 2 gives a note something of its own: the delayed cell's
+// note beside a missing instrument.
+#include "engine.h"
+#include "engine_fixture.h"
+#include "rule_book.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int EXTENDED = 0xE, NOTE_DELAY_1 = 0xD1;
+constexpr int C4_NOTE = 49;
+
+// The voice volume sent for a note volume and a fade level in 32768ths, at the song's mix level.
+int voice_level(int note_volume, int fade) {
+    const int gain = rules.tracker ? rules.mix_gain : 256;
+    const int level = ((note_volume * 64 * fade >> 19) * 255 * 64) >> 14;
+    return std::min(level * gain >> 8, 255);
+}
+
+std::vector<int> voice_levels(const std::vector<int> &note_volumes, const std::vector<int> &fades) {
+    std::vector<int> want;
+    for (std::size_t k = 0; k < note_volumes.size(); ++k)
+        want.push_back(voice_level(note_volumes[k], fades[k]));
+    return want;
+}
+
+// A song at speed 2 whose instruments each have one looping sample.
+XmSpec song(int instruments) {
+    XmSpec spec;
+    spec.tempo = 2;
+    for (int k = 0; k < instruments; ++k) spec.instruments.push_back(looping_instrument());
+    return spec;
+}
+
+class XmTrackerNotes : public Engine {};
+
+TEST_F(XmTrackerNotes, DelayedCellBesideAMissingInstrumentPlaysTheLastNote) {
+    struct Case {
+        const char *name;
+        int note;
+    };
+    // Row 0 plays C-4 at volume 40; row 1 delays a cell naming instrument 9 of a song of one. The
+    // tracker plays that cell's note, or the last note, with no instrument: silence from tick 3.
+    const Case cases[] = {{"without a note", 0}, {"with a note", C4_NOTE}};
+    for (const Case &c : cases) {
+        const RulesInForce book(TRMOD_RULES_TRACKER);
+        XmSpec spec = song(1);
+        spec.instruments[0].samples[0].volume = 40;
+        put(spec, 0, 0, {C4_NOTE, 1});
+        put(spec, 1, 0, {c.note, 9, 0, EXTENDED, NOTE_DELAY_1});
+        play(spec, 0, 4, false);
+        EXPECT_EQ(series(4, "set_volume 0"), voice_levels({40, 40, 40, 0}, std::vector<int>(4, 32768)))
+            << c.name;
+    }
+}
+
+} // namespace
