@@ -69,8 +69,9 @@ struct RuleBook {
     bool ft2_tremor = false;
     // FastTracker 2 plays a note beside an instrument number the song lacks with no instrument: the
     // channel falls silent, and notes without a number after it stay silent; a delayed cell without a
-    // note plays the last note so. The classic rules drop such a cell's note and number. The cells are
-    // those of xm_lost_instruments.
+    // note plays the last note so. Such a number, like one of an instrument without samples, sets the
+    // volume to 0 and the pan to the middle. The classic rules drop such a cell's note and number. The
+    // cells are those of xm_lost_instruments.
     bool ft2_missing_instruments = false;
     // FastTracker 2's Rxy counts its ticks on across rows, each tick of a row with Rxy, the first too;
     // only an instrument number restarts the count, and the retrigger strikes on a row's first tick

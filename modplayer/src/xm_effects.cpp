@@ -281,6 +281,16 @@ void do_ft2_glissando(int ch) {
 
 namespace {
 
+// FastTracker 2's empty sample sits in the middle.
+constexpr int EMPTY_SAMPLE_PAN = 128;
+
+// A sample's own pan; the loader's blank one, which notes of missing instruments and of holes in a
+// keymap play, stands for FastTracker 2's empty sample under its rules.
+int ft2_sample_pan(int sample) {
+    const bool blank = sample == of->no_sample - 1;
+    return blank && rules.ft2_missing_instruments ? EMPTY_SAMPLE_PAN : of->si[sample].pan;
+}
+
 // Per channel, the instrument a number without a note named, which the next note plays with that
 // instrument's envelopes (the note playing keeps its own); -1 for none.
 std::array<int, TRMOD_MAX_CHANNELS> lone_instrument;
@@ -332,7 +342,7 @@ void start_ft2_note(int ch, int note, int smp, bool tone_portamento, bool delaye
     // The playing sample gives its volume and pan, whatever instrument the number names.
     if (smp >= 0 && c.sample >= 0 && c.sample < of->no_sample) {
         c.volume = of->si[c.sample].volume;
-        c.pan = of->si[c.sample].pan;
+        c.pan = ft2_sample_pan(c.sample);
     }
     if (smp >= 0 && note <= 0 && rules.ft2_lone_instrument) lone_instrument[ch] = smp;
 }

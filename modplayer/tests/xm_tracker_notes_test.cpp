@@ -1,5 +1,5 @@
 // XM notes under both rule books where FastTracker 2 gives a note something of its own: the delayed cell's
-// note beside a missing instrument.
+// note beside a missing instrument and the pan of the empty sample.
 #include "engine.h"
 #include "engine_fixture.h"
 #include "rule_book.h"
@@ -13,6 +13,8 @@ namespace {
 
 constexpr int EXTENDED = 0xE, NOTE_DELAY_1 = 0xD1;
 constexpr int C4_NOTE = 49;
+// Volume column: set volume 8.
+constexpr int COLUMN_VOLUME_8 = 0x18;
 
 // The voice volume sent for a note volume and a fade level in 32768ths, at the song's mix level.
 int voice_level(int note_volume, int fade) {
@@ -55,6 +57,33 @@ TEST_F(XmTrackerNotes, DelayedCellBesideAMissingInstrumentPlaysTheLastNote) {
         play(spec, 0, 4, false);
         EXPECT_EQ(series(4, "set_volume 0"), voice_levels({40, 40, 40, 0}, std::vector<int>(4, 32768)))
             << c.name;
+    }
+}
+
+TEST_F(XmTrackerNotes, EmptySampleSitsInTheMiddle) {
+    struct Case {
+        const char *name;
+        int book, instrument, pan; // the pan of row 3's note
+    };
+    // Instrument 1's sample sits hard left. Row 1 names the instrument, row 2 instrument 1 alone
+    // (the playing sample's volume and pan), row 3 a note without a number at volume 8.
+    const Case cases[] = {
+        {"classic: an instrument without samples gives pan 0", TRMOD_RULES_CLASSIC, 2, 0},
+        {"tracker: an instrument without samples", TRMOD_RULES_TRACKER, 2, 128},
+        {"tracker: a missing instrument", TRMOD_RULES_TRACKER, 9, 128},
+    };
+    for (const Case &c : cases) {
+        const RulesInForce book(c.book);
+        XmSpec spec = song(1);
+        spec.instruments[0].samples[0].pan = 0;
+        spec.instruments.push_back(XmInstrumentSpec{});
+        put(spec, 0, 0, {C4_NOTE, 1});
+        put(spec, 1, 0, {C4_NOTE, c.instrument});
+        put(spec, 2, 0, {0, 1});
+        put(spec, 3, 0, {C4_NOTE, 0, COLUMN_VOLUME_8});
+        play(spec, 0, 4, c.book == TRMOD_RULES_CLASSIC);
+        run(6);
+        EXPECT_EQ(series(1, "set_pan 0"), std::vector<int>{c.pan}) << c.name;
     }
 }
 
