@@ -51,8 +51,8 @@ struct RuleBook {
     // speed; K00 stands for a key-off note in place of the cell's note.
     bool ft2_key_off_tick = false;
     // FastTracker 2 reads a cell with EDx on tick x as a whole (note, or the last note when it has none,
-    // instrument, volume column); the channel plays on until then. A delay that reaches the speed
-    // drops the cell.
+    // instrument, volume column); the channel plays on until then, at its own pitch (the row before's
+    // arpeggio or vibrato ends). A delay that reaches the speed drops the cell.
     bool ft2_note_delay = false;
     // With ft2_note_delay, FastTracker 2 reads the delayed cell again on its tick in each repeat of a
     // row held by a pattern delay.

@@ -449,6 +449,8 @@ void channel_pass() {
         } else if (delay < mi.tempo) {
             ft2_delay_tick[ch] = delay;
         }
+        // The row before's arpeggio or vibrato ends with it, whenever the delayed cell comes.
+        if (delay != 0) ci[ch].temp_period = ci[ch].period;
         if (delay != 0 && rules.ft2_delay_runs_volume_column) run_ft2_delayed_volume_column(ch, cell.volume);
     }
 }

@@ -1,5 +1,5 @@
 // XM notes under both rule books where FastTracker 2 gives a note something of its own: the delayed cell's
-// note beside a missing instrument and the pan of the empty sample.
+// note beside a missing instrument, the pitch a delayed row plays on with and the pan of the empty sample.
 #include "engine.h"
 #include "engine_fixture.h"
 #include "rule_book.h"
@@ -12,9 +12,11 @@
 namespace {
 
 constexpr int EXTENDED = 0xE, NOTE_DELAY_1 = 0xD1;
-constexpr int C4_NOTE = 49;
+constexpr int C0_NOTE = 1, C4_NOTE = 49;
 // Volume column: set volume 8.
 constexpr int COLUMN_VOLUME_8 = 0x18;
+// Linear periods of C-4 and C-0.
+constexpr int C4 = 4608, C0 = 7680;
 
 // The voice volume sent for a note volume and a fade level in 32768ths, at the song's mix level.
 int voice_level(int note_volume, int fade) {
@@ -28,6 +30,12 @@ std::vector<int> voice_levels(const std::vector<int> &note_volumes, const std::v
     for (std::size_t k = 0; k < note_volumes.size(); ++k)
         want.push_back(voice_level(note_volumes[k], fades[k]));
     return want;
+}
+
+int linear_period(int hz) {
+    int period = 0;
+    while (period < 768 * 12 && static_cast<int>(lintab[period % 768] >> (period / 768)) != hz) ++period;
+    return period;
 }
 
 // A song at speed 2 whose instruments each have one looping sample.
@@ -57,6 +65,29 @@ TEST_F(XmTrackerNotes, DelayedCellBesideAMissingInstrumentPlaysTheLastNote) {
         play(spec, 0, 4, false);
         EXPECT_EQ(series(4, "set_volume 0"), voice_levels({40, 40, 40, 0}, std::vector<int>(4, 32768)))
             << c.name;
+    }
+}
+
+TEST_F(XmTrackerNotes, DelayedRowPlaysTheOldNoteAtItsOwnPitch) {
+    struct Case {
+        int book;
+        // Ticks 0..3: C-4 with arpeggio 047, then a row delaying C-0 by ED1; 0 where none is sent.
+        std::vector<int> periods;
+    };
+    const Case cases[] = {
+        // Classic leaves the voice alone while the note waits.
+        {TRMOD_RULES_CLASSIC, {C4, C4 - 4 * 64, 0, C0}},
+        {TRMOD_RULES_TRACKER, {C4, C4 - 4 * 64, C4, C0}},
+    };
+    for (const Case &c : cases) {
+        const RulesInForce book(c.book);
+        XmSpec spec = song(1);
+        put(spec, 0, 0, {C4_NOTE, 1, 0, 0x0, 0x47});
+        put(spec, 1, 0, {C0_NOTE, 0, 0, EXTENDED, NOTE_DELAY_1});
+        play(spec);
+        std::vector<int> periods;
+        for (int hz : series(4, "set_frequency 0")) periods.push_back(hz < 0 ? 0 : linear_period(hz));
+        EXPECT_EQ(periods, c.periods) << c.book;
     }
 }
 
