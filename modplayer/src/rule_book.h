@@ -94,6 +94,9 @@ struct RuleBook {
     // delayed cell without one plays. An instrument number that names no instrument, beside a note,
     // takes FastTracker 2's default fade-out.
     bool ft2_note_range = false;
+    // FastTracker 2 takes a released note's fade-out step before it sets the tick's volume, so the
+    // fade sounds from the tick of the key-off on; the classic rules sound the first step a tick later.
+    bool ft2_fade_from_release_tick = false;
     const XmLostInstruments *xm_lost_instruments = nullptr;
     // The trackers mix at a level set by the song (S3M master volume) and by its channel count, with
     // room left above the loudest voices; the classic rules hand every voice its full volume. On, the

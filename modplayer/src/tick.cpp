@@ -594,9 +594,11 @@ void update_voice(int ch) {
         process_envelope(&c.volenv, 64, c.keyoff);
         process_envelope(&c.panenv, 32, c.keyoff);
     }
+    const bool fades = c.keyoff == -1;
+    if (fades && rules.ft2_fade_from_release_tick) c.fade_volume = std::max(0, c.fade_volume - c.fadeout);
     trmod_backend->set_volume(voice, calc_volume(ch));
     trmod_backend->set_pan(voice, calc_pan(ch));
-    if (c.keyoff == -1) c.fade_volume = std::max(0, c.fade_volume - c.fadeout);
+    if (fades && !rules.ft2_fade_from_release_tick) c.fade_volume = std::max(0, c.fade_volume - c.fadeout);
     if (c.kick == -1) {
         trmod_backend->start(voice);
         c.kick = 0;

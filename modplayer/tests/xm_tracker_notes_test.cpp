@@ -1,5 +1,6 @@
-// XM notes under both rule books where FastTracker 2 gives a note something of its own: the delayed cell's
-// note beside a missing instrument, the pitch a delayed row plays on with and the pan of the empty sample.
+// XM notes under both rule books where FastTracker 2 gives a note something of its own: the fade-out from the
+// key-off's tick, the delayed cell's note beside a missing instrument, the pitch a delayed row plays on with
+// and the pan of the empty sample.
 #include "engine.h"
 #include "engine_fixture.h"
 #include "rule_book.h"
@@ -12,7 +13,7 @@
 namespace {
 
 constexpr int EXTENDED = 0xE, NOTE_DELAY_1 = 0xD1;
-constexpr int C0_NOTE = 1, C4_NOTE = 49;
+constexpr int KEY_OFF_NOTE = 97, C0_NOTE = 1, C4_NOTE = 49;
 // Volume column: set volume 8.
 constexpr int COLUMN_VOLUME_8 = 0x18;
 // Linear periods of C-4 and C-0.
@@ -47,6 +48,29 @@ XmSpec song(int instruments) {
 }
 
 class XmTrackerNotes : public Engine {};
+
+TEST_F(XmTrackerNotes, FadeOutSoundsFromTheKeyOffTick) {
+    struct Case {
+        int book;
+        std::vector<int> fades; // ticks 0..5 in 32768ths; the key-off on tick 2
+    };
+    const Case cases[] = {
+        {TRMOD_RULES_CLASSIC, {32768, 32768, 32768, 30720, 28672, 26624}},
+        {TRMOD_RULES_TRACKER, {32768, 32768, 30720, 28672, 26624, 24576}},
+    };
+    for (const Case &c : cases) {
+        const RulesInForce book(c.book);
+        // A flat volume envelope, so that the key-off fades the note rather than cutting it.
+        XmSpec spec = song(1);
+        spec.instruments[0].volume.points = {{0, 64}, {10, 64}};
+        spec.instruments[0].volume.type = 1;
+        spec.instruments[0].fadeout = 0x800;
+        put(spec, 0, 0, {C4_NOTE, 1});
+        put(spec, 1, 0, {KEY_OFF_NOTE});
+        play(spec);
+        EXPECT_EQ(series(6, "set_volume 0"), voice_levels(std::vector<int>(6, 64), c.fades)) << c.book;
+    }
+}
 
 TEST_F(XmTrackerNotes, DelayedCellBesideAMissingInstrumentPlaysTheLastNote) {
     struct Case {
