@@ -91,8 +91,9 @@ struct RuleBook {
     bool ft2_envelopes = false;
     // FastTracker 2 plays notes from B-(-1) to A#9 after the sample's relative note: a note moved
     // outside is read as none (an instrument number beside it acts alone), though it stays the note a
-    // delayed cell without one plays. An instrument number that names no instrument, beside a note,
-    // takes FastTracker 2's default fade-out.
+    // delayed cell without one plays. B-(-1) has no pitch of its own: it starts the new sample at the
+    // pitch the channel had. An instrument number that names no instrument, beside a note, takes
+    // FastTracker 2's default fade-out.
     bool ft2_note_range = false;
     // FastTracker 2 takes a released note's fade-out step before it sets the tick's volume, so the
     // fade sounds from the tick of the key-off on; the classic rules sound the first step a tick later.

@@ -554,8 +554,11 @@ void update_voice(int ch) {
     if (rules.st3_period_limits) {
         limit_st3_period(ch);
     } else if (rules.ft2_linear_wraparound) {
-        c.period = std::clamp(c.period, 1, FT2_HIGHEST_PERIOD);
-        c.temp_period = std::clamp(c.temp_period, 1, FT2_HIGHEST_PERIOD);
+        // A channel that has played no note has no period to hold (a B-(-1) there keeps none).
+        if (c.period != 0) {
+            c.period = std::clamp(c.period, 1, FT2_HIGHEST_PERIOD);
+            c.temp_period = std::clamp(c.temp_period, 1, FT2_HIGHEST_PERIOD);
+        }
     } else {
         c.temp_period = std::max(c.temp_period, 4);
     }

@@ -316,8 +316,11 @@ void start_ft2_note(int ch, int note, int smp, bool tone_portamento, bool delaye
             const SAMPLE_INFO &s = of->si[c.sample];
             c.transpose = s.transpose;
             c.c2spd = s.c2spd;
-            c.period = note2period(n + c.transpose, c.c2spd);
-            c.kick = -1;
+            const int moved = n + c.transpose;
+            const bool keeps_pitch = ft2_note_keeps_pitch(moved);
+            if (!keeps_pitch) c.period = note2period(moved, c.c2spd);
+            // Kept where the channel has no pitch yet, the sample stands still: nothing sounds.
+            if (!keeps_pitch || c.period > 0) c.kick = -1;
         }
         if (smp >= 0 && c.instrument < of->no_instrument) c.fadeout = of->ii[c.instrument].volume_fadeout;
         if (smp >= 0 && c.instrument >= of->no_instrument && rules.ft2_note_range)

@@ -1,6 +1,6 @@
 // XM notes under both rule books where FastTracker 2 gives a note something of its own: the fade-out from the
-// key-off's tick, the delayed cell's note beside a missing instrument, the pitch a delayed row plays on with
-// and the pan of the empty sample.
+// key-off's tick, the delayed cell's note beside a missing instrument, the pitch a delayed row plays on with,
+// the pitch of B-(-1) and the pan of the empty sample.
 #include "engine.h"
 #include "engine_fixture.h"
 #include "rule_book.h"
@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -37,6 +38,10 @@ int linear_period(int hz) {
     int period = 0;
     while (period < 768 * 12 && static_cast<int>(lintab[period % 768] >> (period / 768)) != hz) ++period;
     return period;
+}
+
+bool starts(const std::vector<std::string> &calls) {
+    return std::find(calls.begin(), calls.end(), "start 0") != calls.end();
 }
 
 // A song at speed 2 whose instruments each have one looping sample.
@@ -112,6 +117,33 @@ TEST_F(XmTrackerNotes, DelayedRowPlaysTheOldNoteAtItsOwnPitch) {
         std::vector<int> periods;
         for (int hz : series(4, "set_frequency 0")) periods.push_back(hz < 0 ? 0 : linear_period(hz));
         EXPECT_EQ(periods, c.periods) << c.book;
+    }
+}
+
+TEST_F(XmTrackerNotes, BMinusOneStartsTheNewSampleAtTheOldPitch) {
+    struct Case {
+        const char *name;
+        int book, first, note;    // row 0's note with instrument 1, row 1's with instrument 2 (relative -1)
+        std::vector<int> periods; // of row 1's first tick, if it starts the sample
+    };
+    const Case cases[] = {
+        {"classic: C-0 plays no lower than C-0", TRMOD_RULES_CLASSIC, C4_NOTE, C0_NOTE, {C0}},
+        {"tracker: C-0 keeps C-4's pitch", TRMOD_RULES_TRACKER, C4_NOTE, C0_NOTE, {C4}},
+        {"tracker: C#0 plays C-0", TRMOD_RULES_TRACKER, C4_NOTE, C0_NOTE + 1, {C0}},
+        {"tracker: C-0 on a channel without a pitch sounds nothing", TRMOD_RULES_TRACKER, 0, C0_NOTE, {}},
+    };
+    for (const Case &c : cases) {
+        const RulesInForce book(c.book);
+        XmSpec spec = song(2);
+        spec.instruments[1].samples[0].relative_note = -1;
+        if (c.first > 0) put(spec, 0, 0, {c.first, 1});
+        put(spec, 1, 0, {c.note, 2});
+        play(spec);
+        run(2);
+        const std::vector<std::string> row_1 = tick();
+        std::vector<int> periods;
+        if (starts(row_1)) periods.push_back(linear_period(values({row_1}, "set_frequency 0")[0]));
+        EXPECT_EQ(periods, c.periods) << c.name;
     }
 }
 
