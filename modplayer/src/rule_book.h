@@ -92,11 +92,13 @@ struct RuleBook {
     // FastTracker 2 plays notes from B-(-1) to A#9 after the sample's relative note: a note moved
     // outside is read as none (an instrument number beside it acts alone), though it stays the note a
     // delayed cell without one plays. B-(-1) has no pitch of its own: it starts the new sample at the
-    // pitch the channel had. An instrument number that names no instrument, beside a note, takes
-    // FastTracker 2's default fade-out.
+    // pitch the channel had (neither openmpt123, which plays C-0, nor libxmp 4.5 does; FastTracker 2's
+    // own recording in OpenMPT's lowest.xm test keeps the old pitch). An instrument number that names no
+    // instrument, beside a note, takes FastTracker 2's default fade-out.
     bool ft2_note_range = false;
     // FastTracker 2 takes a released note's fade-out step before it sets the tick's volume, so the
     // fade sounds from the tick of the key-off on; the classic rules sound the first step a tick later.
+    // openmpt123 fades so, libxmp 4.5 a tick later; its later releases fade so too.
     bool ft2_fade_from_release_tick = false;
     const XmLostInstruments *xm_lost_instruments = nullptr;
     // The trackers mix at a level set by the song (S3M master volume) and by its channel count, with
