@@ -189,5 +189,8 @@ void set_ft2_envelope_position(CHANNEL_INFO &c, int position);
 NOTE_INFO with_ft2_note_range(int ch, const NOTE_INFO &cell, bool tone_portamento);
 // The fade-out speed FastTracker 2 gives an instrument number that names no instrument.
 int ft2_fadeout_of_missing_instrument();
+// FastTracker 2 has no pitch for B-(-1), the lowest note it plays: a note its relative note moves
+// there starts the new sample at the pitch the channel had.
+bool ft2_note_keeps_pitch(int moved);
 
 #endif

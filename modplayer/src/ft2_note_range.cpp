@@ -2,6 +2,8 @@
 // note moves outside the notes FastTracker 2 can play is read as no note at all.
 #include "engine.h"
 
+#include "rule_book.h"
+
 namespace {
 
 // The range FastTracker 2 plays, in notes from C-0, after the relative note: B-(-1) to A#9.
@@ -34,4 +36,8 @@ NOTE_INFO with_ft2_note_range(int ch, const NOTE_INFO &cell, bool tone_portament
 
 int ft2_fadeout_of_missing_instrument() {
     return DEFAULT_FADEOUT;
+}
+
+bool ft2_note_keeps_pitch(int moved) {
+    return rules.ft2_note_range && moved == LOWEST_NOTE;
 }

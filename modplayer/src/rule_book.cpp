@@ -87,6 +87,7 @@ void choose_rules(const TRMOD *j) {
         rules.ft2_note_delay_repeats = true;
         rules.ft2_note_range = true;
         rules.xm_lost_instruments = xm_lost_instruments_of(j);
+        rules.ft2_fade_from_release_tick = true;
         rules.loop_start_sets_next_row = true;
         rules.e90_restarts_sample = true;
         rules.loop_jump_sets_break_row = true;

@@ -62,8 +62,8 @@ struct RuleBook {
     // speed; K00 stands for a key-off note in place of the cell's note.
     bool ft2_key_off_tick = false;
     // FastTracker 2 reads a cell with EDx on tick x as a whole (note, or the last note when it has none,
-    // instrument, volume column); the channel plays on until then. A delay that reaches the speed
-    // drops the cell.
+    // instrument, volume column); the channel plays on until then, at its own pitch (the row before's
+    // arpeggio or vibrato ends). A delay that reaches the speed drops the cell.
     bool ft2_note_delay = false;
     // With ft2_note_delay, FastTracker 2 reads the delayed cell again on its tick in each repeat of a
     // row held by a pattern delay.
@@ -79,8 +79,10 @@ struct RuleBook {
     // set (an instrument number, the volume column, Cxx) or its next on phase, even after it stops.
     bool ft2_tremor = false;
     // FastTracker 2 plays a note beside an instrument number the song lacks with no instrument: the
-    // channel falls silent, and notes without a number after it stay silent. The classic rules drop
-    // such a cell's note and number. The cells are those of xm_lost_instruments.
+    // channel falls silent, and notes without a number after it stay silent; a delayed cell without a
+    // note plays the last note so. Such a number, like one of an instrument without samples, sets the
+    // volume to 0 and the pan to the middle. The classic rules drop such a cell's note and number. The
+    // cells are those of xm_lost_instruments.
     bool ft2_missing_instruments = false;
     // FastTracker 2's Rxy counts its ticks on across rows, each tick of a row with Rxy, the first too;
     // only an instrument number restarts the count, and the retrigger strikes on a row's first tick
@@ -100,9 +102,15 @@ struct RuleBook {
     bool ft2_envelopes = false;
     // FastTracker 2 plays notes from B-(-1) to A#9 after the sample's relative note: a note moved
     // outside is read as none (an instrument number beside it acts alone), though it stays the note a
-    // delayed cell without one plays. An instrument number that names no instrument, beside a note,
-    // takes FastTracker 2's default fade-out.
+    // delayed cell without one plays. B-(-1) has no pitch of its own: it starts the new sample at the
+    // pitch the channel had (neither openmpt123, which plays C-0, nor libxmp 4.5 does; FastTracker 2's
+    // own recording in OpenMPT's lowest.xm test keeps the old pitch). An instrument number that names no
+    // instrument, beside a note, takes FastTracker 2's default fade-out.
     bool ft2_note_range = false;
+    // FastTracker 2 takes a released note's fade-out step before it sets the tick's volume, so the
+    // fade sounds from the tick of the key-off on; the classic rules sound the first step a tick later.
+    // openmpt123 fades so, libxmp 4.5 a tick later; its later releases fade so too.
+    bool ft2_fade_from_release_tick = false;
     const XmLostInstruments *xm_lost_instruments = nullptr;
     // The trackers mix at a level set by the song (S3M master volume) and by its channel count, with
     // room left above the loudest voices; the classic rules hand every voice its full volume. On, the

@@ -366,14 +366,15 @@ NOTE_INFO with_ft2_key_off(const NOTE_INFO &cell) {
 }
 
 // The cell with the note and instrument number the file gave it where that number lies beyond the
-// song's instruments (the module record dropped both).
+// song's instruments (the module record dropped both). A delayed cell without a note keeps the last
+// note it was given in its place.
 NOTE_INFO with_missing_instrument(int ch, const NOTE_INFO &cell) {
     NOTE_INFO read = cell;
     const XmLostInstruments *lost = rules.xm_lost_instruments;
     if (!lost) return read;
     const auto note = lost->note(mi.pat, static_cast<long long>(mi.pos) * of->no_chn + ch);
     if (!note) return read;
-    read.note = *note;
+    if (*note != 0) read.note = *note;
     read.sample_no = of->no_instrument + 1;
     return read;
 }
@@ -451,6 +452,8 @@ void channel_pass() {
         } else if (delay < mi.tempo) {
             ft2_delay_tick[ch] = delay;
         }
+        // The row before's arpeggio or vibrato ends with it, whenever the delayed cell comes.
+        if (delay != 0) ci[ch].temp_period = ci[ch].period;
         if (delay != 0 && rules.ft2_delay_runs_volume_column) run_ft2_delayed_volume_column(ch, cell.volume);
     }
 }
@@ -565,8 +568,11 @@ void update_voice(int ch) {
     if (rules.st3_period_limits) {
         limit_st3_period(ch);
     } else if (rules.ft2_linear_wraparound) {
-        c.period = ft2_hold_linear_period(c.period);
-        c.temp_period = ft2_hold_linear_period(c.temp_period);
+        // A channel that has played no note has no period to hold (a B-(-1) there keeps none).
+        if (c.period != 0) {
+            c.period = ft2_hold_linear_period(c.period);
+            c.temp_period = ft2_hold_linear_period(c.temp_period);
+        }
     } else {
         c.temp_period = std::max(c.temp_period, 4);
     }
@@ -607,9 +613,11 @@ void update_voice(int ch) {
         process_envelope(&c.volenv, 64, c.keyoff);
         process_envelope(&c.panenv, 32, c.keyoff);
     }
+    const bool fades = c.keyoff == -1;
+    if (fades && rules.ft2_fade_from_release_tick) c.fade_volume = std::max(0, c.fade_volume - c.fadeout);
     trmod_backend->set_volume(voice, calc_volume(ch));
     trmod_backend->set_pan(voice, calc_pan(ch));
-    if (c.keyoff == -1) c.fade_volume = std::max(0, c.fade_volume - c.fadeout);
+    if (fades && !rules.ft2_fade_from_release_tick) c.fade_volume = std::max(0, c.fade_volume - c.fadeout);
     if (c.kick == -1) {
         trmod_backend->start(voice);
         c.kick = 0;

@@ -281,6 +281,16 @@ void do_ft2_glissando(int ch) {
 
 namespace {
 
+// FastTracker 2's empty sample sits in the middle.
+constexpr int EMPTY_SAMPLE_PAN = 128;
+
+// A sample's own pan; the loader's blank one, which notes of missing instruments and of holes in a
+// keymap play, stands for FastTracker 2's empty sample under its rules.
+int ft2_sample_pan(int sample) {
+    const bool blank = sample == of->no_sample - 1;
+    return blank && rules.ft2_missing_instruments ? EMPTY_SAMPLE_PAN : of->si[sample].pan;
+}
+
 // Per channel, the instrument a number without a note named, which the next note plays with that
 // instrument's envelopes (the note playing keeps its own); -1 for none.
 std::array<int, TRMOD_MAX_CHANNELS> lone_instrument;
@@ -311,8 +321,11 @@ void start_ft2_note(int ch, int note, int smp, bool tone_portamento, bool delaye
             const SAMPLE_INFO &s = of->si[c.sample];
             c.transpose = s.transpose;
             c.c2spd = s.c2spd;
-            c.period = note2period(n + c.transpose, c.c2spd);
-            c.kick = -1;
+            const int moved = n + c.transpose;
+            const bool keeps_pitch = ft2_note_keeps_pitch(moved);
+            if (!keeps_pitch) c.period = note2period(moved, c.c2spd);
+            // Kept where the channel has no pitch yet, the sample stands still: nothing sounds.
+            if (!keeps_pitch || c.period > 0) c.kick = -1;
         }
         if (smp >= 0 && c.instrument < of->no_instrument) c.fadeout = of->ii[c.instrument].volume_fadeout;
         if (smp >= 0 && c.instrument >= of->no_instrument && rules.ft2_note_range)
@@ -337,7 +350,7 @@ void start_ft2_note(int ch, int note, int smp, bool tone_portamento, bool delaye
     // The playing sample gives its volume and pan, whatever instrument the number names.
     if (smp >= 0 && c.sample >= 0 && c.sample < of->no_sample) {
         c.volume = of->si[c.sample].volume;
-        c.pan = of->si[c.sample].pan;
+        c.pan = ft2_sample_pan(c.sample);
     }
     if (smp >= 0 && note <= 0 && rules.ft2_lone_instrument) {
         lone_instrument[ch] = smp;
