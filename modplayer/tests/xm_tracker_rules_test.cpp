@@ -443,7 +443,7 @@ TEST_F(XmRules, InstrumentBesideAKeyOffPlaysWithoutNewEnvelopes) {
     struct Case {
         int book;
         int row_2_period;
-        bool fading; // from row 2 on, a sixteenth less each tick
+        bool fading; // from the key-off's row on, a sixteenth less each tick
     };
     const Case cases[] = {
         // The note plays instrument 1 again, unfaded.
@@ -469,8 +469,8 @@ TEST_F(XmRules, InstrumentBesideAKeyOffPlaysWithoutNewEnvelopes) {
         EXPECT_EQ(values(ticks, "set_frequency 0").back(), linear_hz(c.row_2_period)) << c.book;
         const std::vector<int> v = values(ticks, "set_volume 0");
         ASSERT_EQ(v.size(), 5u) << c.book;
-        for (int row = 2; row < 5; ++row) {
-            const int sixteenths = 16 - (c.fading ? row - 1 : 0);
+        for (int row = 1; row < 5; ++row) {
+            const int sixteenths = 16 - (c.fading ? row : 0);
             EXPECT_EQ(v[row], v[0] * sixteenths / 16) << c.book << " row " << row;
         }
     }
