@@ -184,6 +184,25 @@ TEST_F(XmRules, VolumeColumnAndEffectTonePortamentoSlideTwice) {
     for (const PitchCase &c : cases) expect_periods(c);
 }
 
+// Row 1 has M2 beside 508: the note at volume 40 slides down 8 a tick while the pitch slides twice.
+TEST_F(XmRules, VolumeColumnTonePortamentoKeepsTheVolumeSlideOf5xy) {
+    const RulesInForce book(TRMOD_RULES_TRACKER);
+    XmSpec spec = one_instrument_song(3);
+    spec.instruments[0].samples[0].volume = 40;
+    put(spec, 0, 0, {C4_NOTE, 1, 0, 0, 0});
+    put(spec, 1, 0, {61, 0, VOLUME_TONE_PORTA + 2, TONE_PORTA_SLIDE, 0x08});
+    play(spec);
+    const auto ticks = run(6);
+    EXPECT_EQ(values(ticks, "set_volume 0"), voice_volumes({40, 40, 40, 40, 32, 24}));
+    std::vector<int> periods;
+    for (int hz : values(ticks, "set_frequency 0")) {
+        int period = 0;
+        while (period < 768 * 12 && linear_hz(period) != hz) ++period;
+        periods.push_back(period);
+    }
+    EXPECT_EQ(periods, (std::vector<int>{C4, C4, C4, C4, C4 - 256, C4 - 512}));
+}
+
 // E5C is finetune 64 (32 periods up), E50 finetune -128.
 TEST_F(XmRules, SetFinetuneBesideANote) {
     const std::vector<Row> rows = {{0, {49, 1, 0, EXTENDED, 0x5C}}, {1, {0, 0, 0, EXTENDED, 0x50}}};
