@@ -314,8 +314,12 @@ void start_ft2_note(int ch, int note, int smp, bool tone_portamento, bool delaye
         const bool takes_lone_instrument = smp < 0 && lone_instrument[ch] >= 0;
         if (takes_lone_instrument) c.instrument = lone_instrument[ch];
         lone_instrument[ch] = -1;
-        if (takes_lone_instrument && !lone_beside_key_off[ch] && c.instrument < of->no_instrument)
+        if (takes_lone_instrument && !lone_beside_key_off[ch] && c.instrument < of->no_instrument) {
+            // The fade-out speed stays: only a number beside the note sets it.
+            const int fadeout = c.fadeout;
             restart_envelopes(c);
+            c.fadeout = fadeout;
+        }
         c.sample = get_trmod_sample_no(c.instrument, n);
         if (c.sample >= 0 && c.sample < of->no_sample) {
             const SAMPLE_INFO &s = of->si[c.sample];

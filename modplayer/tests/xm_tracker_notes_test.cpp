@@ -1,6 +1,7 @@
 // XM notes under both rule books where FastTracker 2 gives a note something of its own: the fade-out from the
-// key-off's tick, the delayed cell's note beside a missing instrument, the pitch a delayed row plays on with,
-// the pitch of B-(-1) and the pan of the empty sample.
+// key-off's tick, the fade-out speed a note taking a lone instrument number keeps, the delayed cell's note
+// beside a missing instrument, the pitch a delayed row plays on with, the pitch of B-(-1) and the pan of the
+// empty sample.
 #include "engine.h"
 #include "engine_fixture.h"
 #include "rule_book.h"
@@ -74,6 +75,39 @@ TEST_F(XmTrackerNotes, FadeOutSoundsFromTheKeyOffTick) {
         put(spec, 1, 0, {KEY_OFF_NOTE});
         play(spec);
         EXPECT_EQ(series(6, "set_volume 0"), voice_levels(std::vector<int>(6, 64), c.fades)) << c.book;
+    }
+}
+
+// Row 0: C-4 of instrument 1 (fade-out 0x800, a sixteenth a tick); row 1: instrument 2 alone (fade-out
+// 0x1000); row 2: C-4 without a number; row 3: a key-off. Both have a flat volume envelope.
+TEST_F(XmTrackerNotes, NoteTakingALoneInstrumentKeepsTheFadeOutSpeed) {
+    struct Case {
+        int book;
+        std::vector<int> fades; // ticks 6..9 in 32768ths; the key-off on tick 6
+    };
+    const Case cases[] = {
+        // The classic note plays instrument 1 again.
+        {TRMOD_RULES_CLASSIC, {32768, 30720, 28672, 26624}},
+        // Instrument 2's sample, at the speed instrument 1's number set.
+        {TRMOD_RULES_TRACKER, {30720, 28672, 26624, 24576}},
+    };
+    for (const Case &c : cases) {
+        const RulesInForce book(c.book);
+        XmSpec spec = song(2);
+        for (XmInstrumentSpec &instrument : spec.instruments) {
+            instrument.volume.points = {{0, 64}, {10, 64}};
+            instrument.volume.type = 1;
+        }
+        spec.instruments[0].fadeout = 0x800;
+        spec.instruments[1].fadeout = 0x1000;
+        put(spec, 0, 0, {C4_NOTE, 1});
+        put(spec, 1, 0, {0, 2});
+        put(spec, 2, 0, {C4_NOTE});
+        put(spec, 3, 0, {KEY_OFF_NOTE});
+        play(spec);
+        std::vector<int> fades(6, 32768);
+        fades.insert(fades.end(), c.fades.begin(), c.fades.end());
+        EXPECT_EQ(series(10, "set_volume 0"), voice_levels(std::vector<int>(10, 64), fades)) << c.book;
     }
 }
 
