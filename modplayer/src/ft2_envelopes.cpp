@@ -21,8 +21,6 @@ int value_at(const ENVELOPE_INFO &e, int position) {
     return interpolate(position, e.x[next - 1], e.x[next], e.y[next - 1], e.y[next]);
 }
 
-} // namespace
-
 void process_ft2_envelope(ENVELOPE_INFO *env, int default_value, int keyoff, bool pan) {
     ENVELOPE_INFO &e = *env;
     e.value = default_value;
@@ -47,6 +45,16 @@ void process_ft2_envelope(ENVELOPE_INFO *env, int default_value, int keyoff, boo
         position = std::min(position, e.x[e.points - 1]);
     }
     e.pos = position;
+}
+
+} // namespace
+
+void process_ft2_envelopes(CHANNEL_INFO &c) {
+    // A channel playing an instrument the song lacks has no envelopes: their positions stand where
+    // they were, for a later note that plays on without an instrument number.
+    if (c.instrument >= of->no_instrument) return;
+    process_ft2_envelope(&c.volenv, 64, c.keyoff, false);
+    process_ft2_envelope(&c.panenv, 32, c.keyoff, true);
 }
 
 void set_ft2_envelope_position(CHANNEL_INFO &c, int position) {

@@ -83,8 +83,11 @@ struct RuleBook {
     // FastTracker 2 plays a note beside an instrument number the song lacks with no instrument: the
     // channel falls silent, and notes without a number after it stay silent; a delayed cell without a
     // note plays the last note so. Such a number, like one of an instrument without samples, sets the
-    // volume to 0 and the pan to the middle. The classic rules drop such a cell's note and number. The
-    // cells are those of xm_lost_instruments.
+    // volume to 0 and the pan to the middle. Such an instrument has no envelopes: the channel's stand
+    // still until a note plays another instrument, and a number alone given meanwhile restarts none
+    // for that note (openmpt123 0.6.9 and libxmp 4.5 run them on and restart them; the reference
+    // channel of ft2_envelope_invalid_ins.xm and libxmp's later FastTracker 2 data do not). The classic
+    // rules drop such a cell's note and number. The cells are those of xm_lost_instruments.
     bool ft2_missing_instruments = false;
     // FastTracker 2's Rxy counts its ticks on across rows, each tick of a row with Rxy, the first too;
     // only an instrument number restarts the count, and the retrigger strikes on a row's first tick

@@ -294,15 +294,16 @@ int ft2_sample_pan(int sample) {
 // Per channel, the instrument a number without a note named, which the next note plays with that
 // instrument's envelopes (the note playing keeps its own); -1 for none.
 std::array<int, TRMOD_MAX_CHANNELS> lone_instrument;
-// Per channel, whether that number stood beside a key-off: FastTracker 2 then restarts no envelope
-// and no fade-out, neither on its row nor for the note that plays the instrument.
-std::array<bool, TRMOD_MAX_CHANNELS> lone_beside_key_off;
+// Per channel, whether that number restarts the envelopes for the note that plays the instrument.
+// FastTracker 2 restarts none for a number beside a key-off, nor for one given while the channel
+// plays an instrument the song lacks: that instrument has no envelopes to restart.
+std::array<bool, TRMOD_MAX_CHANNELS> lone_restarts_envelopes;
 
 } // namespace
 
 void reset_lone_instruments() {
     lone_instrument.fill(-1);
-    lone_beside_key_off.fill(false);
+    lone_restarts_envelopes.fill(false);
 }
 
 void start_ft2_note(int ch, int note, int smp, bool tone_portamento, bool delayed) {
@@ -314,7 +315,7 @@ void start_ft2_note(int ch, int note, int smp, bool tone_portamento, bool delaye
         const bool takes_lone_instrument = smp < 0 && lone_instrument[ch] >= 0;
         if (takes_lone_instrument) c.instrument = lone_instrument[ch];
         lone_instrument[ch] = -1;
-        if (takes_lone_instrument && !lone_beside_key_off[ch] && c.instrument < of->no_instrument) {
+        if (takes_lone_instrument && lone_restarts_envelopes[ch] && c.instrument < of->no_instrument) {
             // The fade-out speed stays: only a number beside the note sets it.
             const int fadeout = c.fadeout;
             restart_envelopes(c);
@@ -358,7 +359,7 @@ void start_ft2_note(int ch, int note, int smp, bool tone_portamento, bool delaye
     }
     if (smp >= 0 && note <= 0 && rules.ft2_lone_instrument) {
         lone_instrument[ch] = smp;
-        lone_beside_key_off[ch] = note == fx::KEY_OFF_NOTE;
+        lone_restarts_envelopes[ch] = note != fx::KEY_OFF_NOTE && c.instrument < of->no_instrument;
     }
 }
 

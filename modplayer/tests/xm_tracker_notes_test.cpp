@@ -1,7 +1,7 @@
 // XM notes under both rule books where FastTracker 2 gives a note something of its own: the fade-out from the
-// key-off's tick, the fade-out speed a note taking a lone instrument number keeps, the delayed cell's note
-// beside a missing instrument, the pitch a delayed row plays on with, the pitch of B-(-1) and the pan of the
-// empty sample.
+// key-off's tick, the fade-out speed a note taking a lone instrument number keeps, the envelopes under a
+// missing instrument, the delayed cell's note beside a missing instrument, the pitch a delayed row plays on
+// with, the pitch of B-(-1) and the pan of the empty sample.
 #include "engine.h"
 #include "engine_fixture.h"
 #include "rule_book.h"
@@ -16,15 +16,16 @@ namespace {
 
 constexpr int EXTENDED = 0xE, NOTE_DELAY_1 = 0xD1;
 constexpr int KEY_OFF_NOTE = 97, C0_NOTE = 1, C4_NOTE = 49;
-// Volume column: set volume 8.
-constexpr int COLUMN_VOLUME_8 = 0x18;
+// Volume column: set volume 8, 64.
+constexpr int COLUMN_VOLUME_8 = 0x18, COLUMN_VOLUME_64 = 0x50;
 // Linear periods of C-4 and C-0.
 constexpr int C4 = 4608, C0 = 7680;
 
-// The voice volume sent for a note volume and a fade level in 32768ths, at the song's mix level.
-int voice_level(int note_volume, int fade) {
+// The voice volume sent for a note volume, a fade level in 32768ths and a volume envelope value, at the
+// song's mix level.
+int voice_level(int note_volume, int fade, int envelope = 64) {
     const int gain = rules.tracker ? rules.mix_gain : 256;
-    const int level = ((note_volume * 64 * fade >> 19) * 255 * 64) >> 14;
+    const int level = ((note_volume * 64 * fade >> 19) * 255 * envelope) >> 14;
     return std::min(level * gain >> 8, 255);
 }
 
@@ -128,6 +129,38 @@ TEST_F(XmTrackerNotes, DelayedCellBesideAMissingInstrumentPlaysTheLastNote) {
         play(spec, 0, 4, false);
         EXPECT_EQ(series(4, "set_volume 0"), voice_levels({40, 40, 40, 0}, std::vector<int>(4, 32768)))
             << c.name;
+    }
+}
+
+// Instrument 1's volume envelope falls by 4 a tick. Row 0: C-4 of instrument 1; row 1: C-4 beside
+// instrument 9 of a song of one; row 2: instrument 1 alone; row 3: C-4 without a number at volume 64 (the
+// missing instrument left volume 0).
+TEST_F(XmTrackerNotes, EnvelopesStandStillUnderAMissingInstrument) {
+    struct Case {
+        int book;
+        std::vector<int> envelope; // row 3's two ticks
+    };
+    const Case cases[] = {
+        // Classic drops row 1's cell, and row 3's note starts the envelope again.
+        {TRMOD_RULES_CLASSIC, {64, 60}},
+        // The envelope stood at its third tick through rows 1 and 2: a number alone while the
+        // channel plays no instrument restarts nothing.
+        {TRMOD_RULES_TRACKER, {56, 52}},
+    };
+    for (const Case &c : cases) {
+        const RulesInForce book(c.book);
+        XmSpec spec = song(1);
+        spec.instruments[0].volume.points = {{0, 64}, {16, 0}};
+        spec.instruments[0].volume.type = 1;
+        put(spec, 0, 0, {C4_NOTE, 1});
+        put(spec, 1, 0, {C4_NOTE, 9});
+        put(spec, 2, 0, {0, 1});
+        put(spec, 3, 0, {C4_NOTE, 0, COLUMN_VOLUME_64});
+        play(spec, 0, 4, c.book == TRMOD_RULES_CLASSIC);
+        run(6);
+        const std::vector<int> want = {voice_level(64, 32768, c.envelope[0]),
+                                       voice_level(64, 32768, c.envelope[1])};
+        EXPECT_EQ(series(2, "set_volume 0"), want) << c.book;
     }
 }
 
