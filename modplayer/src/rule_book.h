@@ -32,14 +32,16 @@ struct RuleBook {
     // FastTracker 2 stops a note whose sample offset (9xx) lies at or past the sample's end, loop or
     // not; a tone portamento after it slides nothing audible.
     bool ft2_offset_past_end_stops = false;
-    // An instrument number without a note is kept for the next note, which starts that instrument's
-    // envelopes; the note playing keeps its own (FastTracker 2). The fade-out speed stays the one the
-    // last number beside a note set: openmpt123 0.6.9 and libxmp 4.5 take the new instrument's, but
-    // ft2_instrument_fade_update.xm's reference channel and libxmp's later FastTracker 2 data keep it.
-    // A number beside a key-off is kept too, but its note goes on with the channel's envelopes and
-    // fade-out as they run (the song recorded from FastTracker 2 beside SampleChange.xm's test channel
-    // fades on at the old speed; both openmpt123 and libxmp differ). Classic notes without a number
-    // play the last instrument that came with a note.
+    // An instrument number without a note is kept for the next note, which plays that instrument's
+    // envelopes; the note playing keeps its own (FastTracker 2). The number restarts the envelopes on
+    // its own row, and the next note goes on from the positions they reached since (as the reference
+    // channel of ft2_note_off_sustain.xm and libxmp's later FastTracker 2 data have it). The fade-out
+    // speed stays the one the last number beside a note set: openmpt123 0.6.9 and libxmp 4.5 take the
+    // new instrument's, but ft2_instrument_fade_update.xm's reference channel and libxmp's later
+    // FastTracker 2 data keep it. A number beside a key-off is kept too, but its note goes on with the
+    // channel's envelopes and fade-out as they run (the song recorded from FastTracker 2 beside
+    // SampleChange.xm's test channel fades on at the old speed; both openmpt123 and libxmp differ).
+    // Classic notes without a number play the last instrument that came with a note.
     bool ft2_lone_instrument = false;
     // FastTracker 2's volume-column Cx sets the pan to 16x (0..240), not 17x.
     bool ft2_volume_column_pan = false;

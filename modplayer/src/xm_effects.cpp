@@ -316,10 +316,15 @@ void start_ft2_note(int ch, int note, int smp, bool tone_portamento, bool delaye
         if (takes_lone_instrument) c.instrument = lone_instrument[ch];
         lone_instrument[ch] = -1;
         if (takes_lone_instrument && lone_restarts_envelopes[ch] && c.instrument < of->no_instrument) {
-            // The fade-out speed stays: only a number beside the note sets it.
+            // The number's own row restarted the envelopes: the note gives them its instrument's points
+            // at the positions they reached since. The fade-out speed stays: only a number beside the
+            // note sets it.
             const int fadeout = c.fadeout;
+            const int volume_position = c.volenv.pos, pan_position = c.panenv.pos;
             restart_envelopes(c);
             c.fadeout = fadeout;
+            c.volenv.pos = volume_position;
+            c.panenv.pos = pan_position;
         }
         c.sample = get_trmod_sample_no(c.instrument, n);
         if (c.sample >= 0 && c.sample < of->no_sample) {

@@ -1,6 +1,6 @@
 // XM notes under both rule books where FastTracker 2 gives a note something of its own: the fade-out from the
 // key-off's tick, the fade-out speed a note taking a lone instrument number keeps, the envelopes under a
-// missing instrument, the delayed cell's note beside a missing instrument, the pitch a delayed row plays on
+// number alone, the delayed cell's note beside a missing instrument, the pitch a delayed row plays on
 // with, the pitch of B-(-1) and the pan of the empty sample.
 #include "engine.h"
 #include "engine_fixture.h"
@@ -133,19 +133,23 @@ TEST_F(XmTrackerNotes, DelayedCellBesideAMissingInstrumentPlaysTheLastNote) {
 }
 
 // Instrument 1's volume envelope falls by 4 a tick. Row 0: C-4 of instrument 1; row 1: C-4 beside
-// instrument 9 of a song of one; row 2: instrument 1 alone; row 3: C-4 without a number at volume 64 (the
-// missing instrument left volume 0).
-TEST_F(XmTrackerNotes, EnvelopesStandStillUnderAMissingInstrument) {
+// instrument 9 of a song of one, or nothing; row 2: instrument 1 alone; row 3: C-4 without a number at
+// volume 64 (a missing instrument leaves volume 0).
+TEST_F(XmTrackerNotes, EnvelopePositionsUnderANumberAlone) {
     struct Case {
-        int book;
+        const char *name;
+        int book, row_1_instrument;
         std::vector<int> envelope; // row 3's two ticks
     };
     const Case cases[] = {
         // Classic drops row 1's cell, and row 3's note starts the envelope again.
-        {TRMOD_RULES_CLASSIC, {64, 60}},
+        {"classic: a missing instrument", TRMOD_RULES_CLASSIC, 9, {64, 60}},
+        {"classic: the note starts the envelope", TRMOD_RULES_CLASSIC, 0, {64, 60}},
         // The envelope stood at its third tick through rows 1 and 2: a number alone while the
         // channel plays no instrument restarts nothing.
-        {TRMOD_RULES_TRACKER, {56, 52}},
+        {"tracker: a missing instrument stops the envelope", TRMOD_RULES_TRACKER, 9, {56, 52}},
+        // Row 2's number restarted the envelope; row 3's note goes on from there.
+        {"tracker: the number starts the envelope", TRMOD_RULES_TRACKER, 0, {56, 52}},
     };
     for (const Case &c : cases) {
         const RulesInForce book(c.book);
@@ -153,14 +157,14 @@ TEST_F(XmTrackerNotes, EnvelopesStandStillUnderAMissingInstrument) {
         spec.instruments[0].volume.points = {{0, 64}, {16, 0}};
         spec.instruments[0].volume.type = 1;
         put(spec, 0, 0, {C4_NOTE, 1});
-        put(spec, 1, 0, {C4_NOTE, 9});
+        if (c.row_1_instrument > 0) put(spec, 1, 0, {C4_NOTE, c.row_1_instrument});
         put(spec, 2, 0, {0, 1});
         put(spec, 3, 0, {C4_NOTE, 0, COLUMN_VOLUME_64});
         play(spec, 0, 4, c.book == TRMOD_RULES_CLASSIC);
         run(6);
         const std::vector<int> want = {voice_level(64, 32768, c.envelope[0]),
                                        voice_level(64, 32768, c.envelope[1])};
-        EXPECT_EQ(series(2, "set_volume 0"), want) << c.book;
+        EXPECT_EQ(series(2, "set_volume 0"), want) << c.name;
     }
 }
 
