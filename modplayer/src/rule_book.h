@@ -105,7 +105,10 @@ struct RuleBook {
     // position meets their end points, so Lxx past them runs on to the last point; a sustain point on
     // the loop's end ends the loop at key-off; a pan envelope that reached its sustain point with the
     // key held stays there for the note. Lxx moves the pan envelope too when the volume envelope has a
-    // sustain point.
+    // sustain point. A key released on a row's first tick sounds the sustain point once more; one
+    // released on a later tick (Kxx, a delayed key-off) sounds the point after it on that tick
+    // (libxmp's later FastTracker 2 data for ft2_kxx.xm, ft2_k00_is_note_off.xm and
+    // ft2_delay_envelope_sustain.xm).
     bool ft2_envelopes = false;
     // FastTracker 2 plays notes from B-(-1) to A#9 after the sample's relative note: a note moved
     // outside is read as none (an instrument number beside it acts alone), though it stays the note a
