@@ -15,7 +15,8 @@ struct RuleBook {
     // row, not those gone.
     bool ft2_arpeggio = false;
     // FastTracker 2 runs a volume-column tone portamento (Mx) and a 3xx or 5xy of the same cell both,
-    // each tick, at the volume column's speed: the note slides at twice that speed.
+    // each tick, at the volume column's speed: the note slides at twice that speed. A 5xy's volume
+    // slide goes on as given.
     bool ft2_double_tone_porta = false;
     // E5x with a note in the cell plays that note at finetune x * 16 - 128 (FastTracker 2); without a
     // note it does nothing.

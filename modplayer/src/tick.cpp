@@ -406,7 +406,9 @@ void read_cell(int ch, const NOTE_INFO &raw, bool delayed) {
     if (rules.ft2_tremor && sets_volume(cell)) end_ft2_tremor_silence(ch);
     if (cell.volume > 15) parse_volume_command(ch, cell.volume, cell.note);
     NOTE_INFO effect = rules.st3_shared_memory ? with_st3_memory(ch, cell) : cell;
-    if (rules.ft2_double_tone_porta && is_ft2_double_tone_porta(cell)) effect.extra = 0;
+    // The 3xx slides at the volume column's speed; a 5xy keeps its volume slide.
+    if (rules.ft2_double_tone_porta && is_ft2_double_tone_porta(cell) && cell.command == fx::TONE_PORTA)
+        effect.extra = 0;
     set_up_effect(ch, effect, smp);
     if (rules.st3_note_recalls_offset) recall_st3_note_offset(ch, cell);
     if (rules.pro_sample_start) read_pro_sample_start(ch, cell, smp, cell.note > 0 && !tone_portamento);

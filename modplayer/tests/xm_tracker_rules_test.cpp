@@ -184,6 +184,19 @@ TEST_F(XmRules, VolumeColumnAndEffectTonePortamentoSlideTwice) {
     for (const PitchCase &c : cases) expect_periods(c);
 }
 
+// Row 0: C-4 at volume 64; row 1: C-5 with M2 beside 508 (the volume down by 8 a later tick).
+TEST_F(XmRules, VolumeColumnTonePortamentoKeepsTheVolumeSlideBesideIt) {
+    for (int book : {TRMOD_RULES_CLASSIC, TRMOD_RULES_TRACKER}) {
+        const RulesInForce in_force(book);
+        XmSpec spec = one_instrument_song(3);
+        put(spec, 0, 0, {C4_NOTE, 1});
+        put(spec, 1, 0, {61, 0, VOLUME_TONE_PORTA + 2, TONE_PORTA_SLIDE, 0x08});
+        play(spec);
+        run(3);
+        EXPECT_EQ(series(3, "set_volume 0"), voice_volumes({64, 56, 48})) << book;
+    }
+}
+
 // E5C is finetune 64 (32 periods up), E50 finetune -128.
 TEST_F(XmRules, SetFinetuneBesideANote) {
     const std::vector<Row> rows = {{0, {49, 1, 0, EXTENDED, 0x5C}}, {1, {0, 0, 0, EXTENDED, 0x50}}};
