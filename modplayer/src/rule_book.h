@@ -61,7 +61,10 @@ struct RuleBook {
     bool pattern_delay_repeats_row = false;
     // FastTracker 2 restarts a channel's envelopes, fade-out and tremor only for an instrument number
     // (not one beside a key-off note) or a delayed note: a note alone keeps them. An instrument number
-    // sets the playing sample's volume and pan, with or without a note, even beside a key-off.
+    // sets the playing sample's volume and pan, with or without a note, even beside a key-off. A note
+    // keeps the tone portamento's target: a later 3xx or 5xy without a note slides there again
+    // (ft2_invalid_porta_target.xm and ft2_k00_is_note_off.xm play their test channels as their
+    // reference channels so, as libxmp's later FastTracker 2 data does; openmpt123 0.6.9 does not).
     bool ft2_instrument_events = false;
     // FastTracker 2 releases the key for Kxx on tick xx of the row, not at all when xx reaches the
     // speed; K00 stands for a key-off note in place of the cell's note.

@@ -340,7 +340,6 @@ void start_ft2_note(int ch, int note, int smp, bool tone_portamento, bool delaye
         if (smp >= 0 && c.instrument < of->no_instrument) c.fadeout = of->ii[c.instrument].volume_fadeout;
         if (smp >= 0 && c.instrument >= of->no_instrument && rules.ft2_note_range)
             c.fadeout = ft2_fadeout_of_missing_instrument();
-        c.slide2period = 0;
         if (c.vibrato_waveform >= 0 && c.vibrato_waveform <= 2) c.vibrato_pos = 0;
         if (c.tremolo_waveform >= 0 && c.tremolo_waveform <= 2) c.tremolo_pos = 0;
     }

@@ -184,6 +184,27 @@ TEST_F(XmRules, VolumeColumnAndEffectTonePortamentoSlideTwice) {
     for (const PitchCase &c : cases) expect_periods(c);
 }
 
+// Row 1 slides to C-5 at once (3FF); row 2 plays C-4 anew; row 3's 300 slides to the target again or not.
+TEST_F(XmRules, NoteKeepsTheTonePortamentoTarget) {
+    const std::vector<Row> rows = {{0, {C4_NOTE, 1, 0, 0, 0}},
+                                   {1, {61, 0, 0, TONE_PORTA, 0xFF}},
+                                   {2, {C4_NOTE, 1, 0, 0, 0}},
+                                   {3, {0, 0, 0, TONE_PORTA, 0}}};
+    const PitchCase cases[] = {
+        {"classic: the note ends the slide",
+         TRMOD_RULES_CLASSIC,
+         2,
+         rows,
+         {C4, C4, C4, C4 - 768, C4, C4, C4, C4}},
+        {"tracker: 300 slides to C-5 again",
+         TRMOD_RULES_TRACKER,
+         2,
+         rows,
+         {C4, C4, C4, C4 - 768, C4, C4, C4, C4 - 768}},
+    };
+    for (const PitchCase &c : cases) expect_periods(c);
+}
+
 // Row 0: C-4 at volume 64; row 1: C-5 with M2 beside 508 (the volume down by 8 a later tick).
 TEST_F(XmRules, VolumeColumnTonePortamentoKeepsTheVolumeSlideBesideIt) {
     for (int book : {TRMOD_RULES_CLASSIC, TRMOD_RULES_TRACKER}) {
