@@ -89,7 +89,8 @@ struct RuleBook {
     // FastTracker 2 plays a note beside an instrument number the song lacks with no instrument: the
     // channel falls silent, and notes without a number after it stay silent; a delayed cell without a
     // note plays the last note so. Such a number, like one of an instrument without samples, sets the
-    // volume to 0 and the pan to the middle. Such an instrument has no envelopes: the channel's stand
+    // volume to 0 and the pan to the middle; the empty sample has finetune 0, which a tone
+    // portamento's target set meanwhile keeps. Such an instrument has no envelopes: the channel's stand
     // still until a note plays another instrument, and a number alone given meanwhile restarts none
     // for that note (openmpt123 0.6.9 and libxmp 4.5 run them on and restart them; the reference
     // channel of ft2_envelope_invalid_ins.xm and libxmp's later FastTracker 2 data do not). The classic

@@ -284,11 +284,15 @@ namespace {
 // FastTracker 2's empty sample sits in the middle.
 constexpr int EMPTY_SAMPLE_PAN = 128;
 
-// A sample's own pan; the loader's blank one, which notes of missing instruments and of holes in a
-// keymap play, stands for FastTracker 2's empty sample under its rules.
+// The loader's blank sample, which notes of missing instruments and of holes in a keymap play, stands
+// for FastTracker 2's empty sample under its rules.
+bool is_ft2_empty_sample(int sample) {
+    return sample == of->no_sample - 1 && rules.ft2_missing_instruments;
+}
+
+// A sample's own pan; FastTracker 2's empty sample sits in the middle.
 int ft2_sample_pan(int sample) {
-    const bool blank = sample == of->no_sample - 1;
-    return blank && rules.ft2_missing_instruments ? EMPTY_SAMPLE_PAN : of->si[sample].pan;
+    return is_ft2_empty_sample(sample) ? EMPTY_SAMPLE_PAN : of->si[sample].pan;
 }
 
 // Per channel, the instrument a number without a note named, which the next note plays with that
@@ -330,7 +334,9 @@ void start_ft2_note(int ch, int note, int smp, bool tone_portamento, bool delaye
         if (c.sample >= 0 && c.sample < of->no_sample) {
             const SAMPLE_INFO &s = of->si[c.sample];
             c.transpose = s.transpose;
-            c.c2spd = s.c2spd;
+            // The empty sample has no finetune: a tone portamento's target set while it plays is the
+            // note's own.
+            c.c2spd = is_ft2_empty_sample(c.sample) ? FINETUNE_ZERO_C2SPD : s.c2spd;
             const int moved = n + c.transpose;
             const bool keeps_pitch = ft2_note_keeps_pitch(moved);
             if (!keeps_pitch) c.period = note2period(moved, c.c2spd);

@@ -1,7 +1,7 @@
 // XM notes under both rule books where FastTracker 2 gives a note something of its own: the fade-out from the
 // key-off's tick, the fade-out speed a note taking a lone instrument number keeps, the envelopes under a
 // number alone, the delayed cell's note beside a missing instrument, the pitch a delayed row plays on
-// with, the pitch of B-(-1) and the pan of the empty sample.
+// with, the pitch of B-(-1) and the pan and finetune of the empty sample.
 #include "engine.h"
 #include "engine_fixture.h"
 #include "rule_book.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int EXTENDED = 0xE, NOTE_DELAY_1 = 0xD1;
+constexpr int TONE_PORTA = 0x3, EXTENDED = 0xE, NOTE_DELAY_1 = 0xD1;
 constexpr int KEY_OFF_NOTE = 97, C0_NOTE = 1, C4_NOTE = 49;
 // Volume column: set volume 8, 64.
 constexpr int COLUMN_VOLUME_8 = 0x18, COLUMN_VOLUME_64 = 0x50;
@@ -215,6 +215,30 @@ TEST_F(XmTrackerNotes, BMinusOneStartsTheNewSampleAtTheOldPitch) {
         std::vector<int> periods;
         if (starts(row_1)) periods.push_back(linear_period(values({row_1}, "set_frequency 0")[0]));
         EXPECT_EQ(periods, c.periods) << c.name;
+    }
+}
+
+// Row 1 plays C-4 beside instrument 9 of a song of one; row 2 D-4 with 3FF; row 3 C-4 of instrument 1;
+// row 4 300, which slides to row 2's target, set while the empty sample played.
+TEST_F(XmTrackerNotes, EmptySampleHasNoFinetune) {
+    struct Case {
+        int book, period; // of row 4's later tick
+    };
+    const Case cases[] = {
+        // Classic drops row 1's cell, and row 3's note ends the slide.
+        {TRMOD_RULES_CLASSIC, C4},
+        {TRMOD_RULES_TRACKER, C4 - 2 * 64},
+    };
+    for (const Case &c : cases) {
+        const RulesInForce book(c.book);
+        XmSpec spec = song(1);
+        put(spec, 0, 0, {C4_NOTE, 1});
+        put(spec, 1, 0, {C4_NOTE, 9});
+        put(spec, 2, 0, {C4_NOTE + 2, 0, 0, TONE_PORTA, 0xFF});
+        put(spec, 3, 0, {C4_NOTE, 1});
+        put(spec, 4, 0, {0, 0, 0, TONE_PORTA, 0});
+        play(spec, 0, 4, c.book == TRMOD_RULES_CLASSIC);
+        EXPECT_EQ(linear_period(series(10, "set_frequency 0").back()), c.period) << c.book;
     }
 }
 
