@@ -177,9 +177,9 @@ void parse_ft2_retrig(int ch, const NOTE_INFO &cell);
 void do_ft2_retrig(int ch);
 void reset_ft2_retrig();
 
-// FastTracker 2's envelopes (rules.ft2_envelopes): this tick's value of a running envelope, and its
-// position moved on; `pan` for the pan envelope.
-void process_ft2_envelope(ENVELOPE_INFO *env, int default_value, int keyoff, bool pan);
+// FastTracker 2's envelopes (rules.ft2_envelopes): this tick's values of the channel's volume and pan
+// envelopes, and their positions moved on.
+void process_ft2_envelopes(CHANNEL_INFO &c);
 // Lxx: the volume envelope's position, and the pan envelope's beside a volume sustain.
 void set_ft2_envelope_position(CHANNEL_INFO &c, int position);
 

@@ -33,12 +33,16 @@ struct RuleBook {
     // FastTracker 2 stops a note whose sample offset (9xx) lies at or past the sample's end, loop or
     // not; a tone portamento after it slides nothing audible.
     bool ft2_offset_past_end_stops = false;
-    // An instrument number without a note is kept for the next note, which starts that instrument's
-    // envelopes and fade-out; the note playing keeps its own (FastTracker 2). A number beside a key-off
-    // is kept too, but its note goes on with the channel's envelopes and fade-out as they run (the song
-    // recorded from FastTracker 2 beside SampleChange.xm's test channel fades on at the old speed; both
-    // openmpt123 and libxmp differ). Classic notes without a number play the last instrument that came
-    // with a note.
+    // An instrument number without a note is kept for the next note, which plays that instrument's
+    // envelopes; the note playing keeps its own (FastTracker 2). The number restarts the envelopes on
+    // its own row, and the next note goes on from the positions they reached since (as the reference
+    // channel of ft2_note_off_sustain.xm and libxmp's later FastTracker 2 data have it). The fade-out
+    // speed stays the one the last number beside a note set: openmpt123 0.6.9 and libxmp 4.5 take the
+    // new instrument's, but ft2_instrument_fade_update.xm's reference channel and libxmp's later
+    // FastTracker 2 data keep it. A number beside a key-off is kept too, but its note goes on with the
+    // channel's envelopes and fade-out as they run (the song recorded from FastTracker 2 beside
+    // SampleChange.xm's test channel fades on at the old speed; both openmpt123 and libxmp differ).
+    // Classic notes without a number play the last instrument that came with a note.
     bool ft2_lone_instrument = false;
     // FastTracker 2's volume-column Cx sets the pan to 16x (0..240), not 17x.
     bool ft2_volume_column_pan = false;
@@ -57,7 +61,10 @@ struct RuleBook {
     bool pattern_delay_repeats_row = false;
     // FastTracker 2 restarts a channel's envelopes, fade-out and tremor only for an instrument number
     // (not one beside a key-off note) or a delayed note: a note alone keeps them. An instrument number
-    // sets the playing sample's volume and pan, with or without a note, even beside a key-off.
+    // sets the playing sample's volume and pan, with or without a note, even beside a key-off. A note
+    // keeps the tone portamento's target: a later 3xx or 5xy without a note slides there again
+    // (ft2_invalid_porta_target.xm and ft2_k00_is_note_off.xm play their test channels as their
+    // reference channels so, as libxmp's later FastTracker 2 data does; openmpt123 0.6.9 does not).
     bool ft2_instrument_events = false;
     // FastTracker 2 releases the key for Kxx on tick xx of the row, not at all when xx reaches the
     // speed; K00 stands for a key-off note in place of the cell's note.
@@ -82,8 +89,12 @@ struct RuleBook {
     // FastTracker 2 plays a note beside an instrument number the song lacks with no instrument: the
     // channel falls silent, and notes without a number after it stay silent; a delayed cell without a
     // note plays the last note so. Such a number, like one of an instrument without samples, sets the
-    // volume to 0 and the pan to the middle. The classic rules drop such a cell's note and number. The
-    // cells are those of xm_lost_instruments.
+    // volume to 0 and the pan to the middle; the empty sample has finetune 0, which a tone
+    // portamento's target set meanwhile keeps. Such an instrument has no envelopes: the channel's stand
+    // still until a note plays another instrument, and a number alone given meanwhile restarts none
+    // for that note (openmpt123 0.6.9 and libxmp 4.5 run them on and restart them; the reference
+    // channel of ft2_envelope_invalid_ins.xm and libxmp's later FastTracker 2 data do not). The classic
+    // rules drop such a cell's note and number. The cells are those of xm_lost_instruments.
     bool ft2_missing_instruments = false;
     // FastTracker 2's Rxy counts its ticks on across rows, each tick of a row with Rxy, the first too;
     // only an instrument number restarts the count, and the retrigger strikes on a row's first tick
@@ -99,7 +110,10 @@ struct RuleBook {
     // position meets their end points, so Lxx past them runs on to the last point; a sustain point on
     // the loop's end ends the loop at key-off; a pan envelope that reached its sustain point with the
     // key held stays there for the note. Lxx moves the pan envelope too when the volume envelope has a
-    // sustain point.
+    // sustain point. A key released on a row's first tick sounds the sustain point once more; one
+    // released on a later tick (Kxx, a delayed key-off) sounds the point after it on that tick
+    // (libxmp's later FastTracker 2 data for ft2_kxx.xm, ft2_k00_is_note_off.xm and
+    // ft2_delay_envelope_sustain.xm).
     bool ft2_envelopes = false;
     // FastTracker 2 plays notes from B-(-1) to A#9 after the sample's relative note: a note moved
     // outside is read as none (an instrument number beside it acts alone), though it stays the note a

@@ -609,8 +609,7 @@ void update_voice(int ch) {
         trmod_backend->set_frequency(voice, static_cast<int>(hz));
     }
     if (rules.ft2_envelopes) {
-        process_ft2_envelope(&c.volenv, 64, c.keyoff, false);
-        process_ft2_envelope(&c.panenv, 32, c.keyoff, true);
+        process_ft2_envelopes(c);
     } else {
         process_envelope(&c.volenv, 64, c.keyoff);
         process_envelope(&c.panenv, 32, c.keyoff);

@@ -284,25 +284,30 @@ namespace {
 // FastTracker 2's empty sample sits in the middle.
 constexpr int EMPTY_SAMPLE_PAN = 128;
 
-// A sample's own pan; the loader's blank one, which notes of missing instruments and of holes in a
-// keymap play, stands for FastTracker 2's empty sample under its rules.
+// The loader's blank sample, which notes of missing instruments and of holes in a keymap play, stands
+// for FastTracker 2's empty sample under its rules.
+bool is_ft2_empty_sample(int sample) {
+    return sample == of->no_sample - 1 && rules.ft2_missing_instruments;
+}
+
+// A sample's own pan; FastTracker 2's empty sample sits in the middle.
 int ft2_sample_pan(int sample) {
-    const bool blank = sample == of->no_sample - 1;
-    return blank && rules.ft2_missing_instruments ? EMPTY_SAMPLE_PAN : of->si[sample].pan;
+    return is_ft2_empty_sample(sample) ? EMPTY_SAMPLE_PAN : of->si[sample].pan;
 }
 
 // Per channel, the instrument a number without a note named, which the next note plays with that
 // instrument's envelopes (the note playing keeps its own); -1 for none.
 std::array<int, TRMOD_MAX_CHANNELS> lone_instrument;
-// Per channel, whether that number stood beside a key-off: FastTracker 2 then restarts no envelope
-// and no fade-out, neither on its row nor for the note that plays the instrument.
-std::array<bool, TRMOD_MAX_CHANNELS> lone_beside_key_off;
+// Per channel, whether that number restarts the envelopes for the note that plays the instrument.
+// FastTracker 2 restarts none for a number beside a key-off, nor for one given while the channel
+// plays an instrument the song lacks: that instrument has no envelopes to restart.
+std::array<bool, TRMOD_MAX_CHANNELS> lone_restarts_envelopes;
 
 } // namespace
 
 void reset_lone_instruments() {
     lone_instrument.fill(-1);
-    lone_beside_key_off.fill(false);
+    lone_restarts_envelopes.fill(false);
 }
 
 void start_ft2_note(int ch, int note, int smp, bool tone_portamento, bool delayed) {
@@ -314,13 +319,24 @@ void start_ft2_note(int ch, int note, int smp, bool tone_portamento, bool delaye
         const bool takes_lone_instrument = smp < 0 && lone_instrument[ch] >= 0;
         if (takes_lone_instrument) c.instrument = lone_instrument[ch];
         lone_instrument[ch] = -1;
-        if (takes_lone_instrument && !lone_beside_key_off[ch] && c.instrument < of->no_instrument)
+        if (takes_lone_instrument && lone_restarts_envelopes[ch] && c.instrument < of->no_instrument) {
+            // The number's own row restarted the envelopes: the note gives them its instrument's points
+            // at the positions they reached since. The fade-out speed stays: only a number beside the
+            // note sets it.
+            const int fadeout = c.fadeout;
+            const int volume_position = c.volenv.pos, pan_position = c.panenv.pos;
             restart_envelopes(c);
+            c.fadeout = fadeout;
+            c.volenv.pos = volume_position;
+            c.panenv.pos = pan_position;
+        }
         c.sample = get_trmod_sample_no(c.instrument, n);
         if (c.sample >= 0 && c.sample < of->no_sample) {
             const SAMPLE_INFO &s = of->si[c.sample];
             c.transpose = s.transpose;
-            c.c2spd = s.c2spd;
+            // The empty sample has no finetune: a tone portamento's target set while it plays is the
+            // note's own.
+            c.c2spd = is_ft2_empty_sample(c.sample) ? FINETUNE_ZERO_C2SPD : s.c2spd;
             const int moved = n + c.transpose;
             const bool keeps_pitch = ft2_note_keeps_pitch(moved);
             if (!keeps_pitch) c.period = note2period(moved, c.c2spd);
@@ -330,7 +346,6 @@ void start_ft2_note(int ch, int note, int smp, bool tone_portamento, bool delaye
         if (smp >= 0 && c.instrument < of->no_instrument) c.fadeout = of->ii[c.instrument].volume_fadeout;
         if (smp >= 0 && c.instrument >= of->no_instrument && rules.ft2_note_range)
             c.fadeout = ft2_fadeout_of_missing_instrument();
-        c.slide2period = 0;
         if (c.vibrato_waveform >= 0 && c.vibrato_waveform <= 2) c.vibrato_pos = 0;
         if (c.tremolo_waveform >= 0 && c.tremolo_waveform <= 2) c.tremolo_pos = 0;
     }
@@ -354,7 +369,7 @@ void start_ft2_note(int ch, int note, int smp, bool tone_portamento, bool delaye
     }
     if (smp >= 0 && note <= 0 && rules.ft2_lone_instrument) {
         lone_instrument[ch] = smp;
-        lone_beside_key_off[ch] = note == fx::KEY_OFF_NOTE;
+        lone_restarts_envelopes[ch] = note != fx::KEY_OFF_NOTE && c.instrument < of->no_instrument;
     }
 }
 

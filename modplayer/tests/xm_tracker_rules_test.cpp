@@ -203,6 +203,27 @@ TEST_F(XmRules, VolumeColumnTonePortamentoKeepsTheVolumeSlideOf5xy) {
     EXPECT_EQ(periods, (std::vector<int>{C4, C4, C4, C4, C4 - 256, C4 - 512}));
 }
 
+// Row 1 slides to C-5 at once (3FF); row 2 plays C-4 anew; row 3's 300 slides to the target again or not.
+TEST_F(XmRules, NoteKeepsTheTonePortamentoTarget) {
+    const std::vector<Row> rows = {{0, {C4_NOTE, 1, 0, 0, 0}},
+                                   {1, {61, 0, 0, TONE_PORTA, 0xFF}},
+                                   {2, {C4_NOTE, 1, 0, 0, 0}},
+                                   {3, {0, 0, 0, TONE_PORTA, 0}}};
+    const PitchCase cases[] = {
+        {"classic: the note ends the slide",
+         TRMOD_RULES_CLASSIC,
+         2,
+         rows,
+         {C4, C4, C4, C4 - 768, C4, C4, C4, C4}},
+        {"tracker: 300 slides to C-5 again",
+         TRMOD_RULES_TRACKER,
+         2,
+         rows,
+         {C4, C4, C4, C4 - 768, C4, C4, C4, C4 - 768}},
+    };
+    for (const PitchCase &c : cases) expect_periods(c);
+}
+
 // E5C is finetune 64 (32 periods up), E50 finetune -128.
 TEST_F(XmRules, SetFinetuneBesideANote) {
     const std::vector<Row> rows = {{0, {49, 1, 0, EXTENDED, 0x5C}}, {1, {0, 0, 0, EXTENDED, 0x50}}};
@@ -757,6 +778,7 @@ TEST_F(XmRules, EnvelopesRunOnATickPosition) {
         int position;            // Lxx beside the note; -1 none
         bool pan_values;         // record the pan envelope, else the volume one
         std::vector<int> values; // speed 4: C-4 01 on row 0, a key-off on row 1
+        int key_off_tick = -1;   // the key-off as Kxx on row 1 instead; -1 none
     };
     const XmEnvelopeSpec past_loop{{{0, 64}, {4, 0}, {8, 32}}, -1, 0, 0, 1, ENV_ON | ENV_LOOP};
     const XmEnvelopeSpec sustain_on_loop_end{{{0, 64}, {2, 32}, {4, 0}},     -1, 1, 0, 1,
@@ -765,6 +787,7 @@ TEST_F(XmRules, EnvelopesRunOnATickPosition) {
     const XmEnvelopeSpec flat_sustain{{{0, 64}, {8, 64}}, -1, 0, 0, 0, ENV_ON | ENV_SUSTAIN};
     const XmEnvelopeSpec flat{{{0, 64}, {8, 64}}, -1, 0, 0, 0, ENV_ON};
     const XmEnvelopeSpec pan_ramp{{{0, 0}, {8, 64}}, -1, 0, 0, 0, ENV_ON};
+    const XmEnvelopeSpec first_point_sustain{{{0, 64}, {1, 16}}, -1, 0, 0, 0, ENV_ON | ENV_SUSTAIN};
     const Case cases[] = {
         {"classic: Lxx past the loop's end loops",
          TRMOD_RULES_CLASSIC,
@@ -823,6 +846,29 @@ TEST_F(XmRules, EnvelopesRunOnATickPosition) {
          true,
          {32, 40}},
         {"tracker: not without one", TRMOD_RULES_TRACKER, flat, pan_ramp, 4, true, {0, 8}},
+        {"classic: K02 releases the sustain at the row's start",
+         TRMOD_RULES_CLASSIC,
+         first_point_sustain,
+         {},
+         -1,
+         false,
+         {64, 64, 64, 64, 64, 16, 16, 16},
+         2},
+        {"tracker: a key-off on the row's first tick sounds the sustain point once more",
+         TRMOD_RULES_TRACKER,
+         first_point_sustain,
+         {},
+         -1,
+         false,
+         {64, 64, 64, 64, 64, 16, 16, 16}},
+        {"tracker: K02 on a later tick lets the envelope run on at once",
+         TRMOD_RULES_TRACKER,
+         first_point_sustain,
+         {},
+         -1,
+         false,
+         {64, 64, 64, 64, 64, 64, 16, 16},
+         2},
     };
     for (const Case &c : cases) {
         const RulesInForce book(c.book);
@@ -834,7 +880,11 @@ TEST_F(XmRules, EnvelopesRunOnATickPosition) {
         } else {
             put(spec, 0, 0, {C4_NOTE, 1});
         }
-        put(spec, 1, 0, {KEY_OFF_NOTE});
+        if (c.key_off_tick >= 0) {
+            put(spec, 1, 0, {0, 0, 0, KEY_OFF, c.key_off_tick});
+        } else {
+            put(spec, 1, 0, {KEY_OFF_NOTE});
+        }
         play(spec);
         std::vector<int> got;
         for (std::size_t t = 0; t < c.values.size(); ++t) {
