@@ -80,6 +80,7 @@ void choose_rules(const TRMOD *j) {
         rules.ft2_note_delay = true;
         rules.ft2_delay_runs_volume_column = true;
         rules.ft2_tremor = true;
+        rules.ft2_tremolo_holds_first_tick = true;
         rules.ft2_missing_instruments = true;
         rules.ft2_retrigger = true;
         rules.ft2_offset_with_note_only = true;

@@ -86,6 +86,12 @@ struct RuleBook {
     // (x + 1 ticks on, y + 1 off) and leaves the channel silent from an off phase until the next volume
     // set (an instrument number, the volume column, Cxx) or its next on phase, even after it stops.
     bool ft2_tremor = false;
+    // FastTracker 2 runs the tremolo on the later ticks of a row only, and does not give the voice the
+    // channel's volume back on the first: a row with the tremolo starts at the volume its last tick left,
+    // unless the cell sets the volume (instrument number, volume column, Cxx, EAx, EBx, key-off). The
+    // song recorded from FastTracker 2 beside TremoloVibrato.xm's test channel holds it so; openmpt123
+    // 0.6.9 and libxmp play the tremolo on the first tick too.
+    bool ft2_tremolo_holds_first_tick = false;
     // FastTracker 2 plays a note beside an instrument number the song lacks with no instrument: the
     // channel falls silent, and notes without a number after it stay silent; a delayed cell without a
     // note plays the last note so. Such a number, like one of an instrument without samples, sets the

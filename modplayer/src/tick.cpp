@@ -356,6 +356,16 @@ bool sets_volume(const NOTE_INFO &cell) {
     return cell.sample_no > 0 || fx::column_sets_volume(cell.volume) || cell.command == fx::SET_VOLUME;
 }
 
+// Whether FastTracker 2 gives the voice the channel's volume on the cell's first tick.
+bool ft2_cell_sets_volume(const NOTE_INFO &cell) {
+    const int column = fx::column_command(cell.volume);
+    const bool fine_column = column == fx::COLUMN_FINE_DOWN || column == fx::COLUMN_FINE_UP;
+    const bool fine_effect =
+        cell.command == fx::EXTENDED && (fx::extended_sub(cell.extra) == fx::XM_FINE_VOLUME_UP ||
+                                         fx::extended_sub(cell.extra) == fx::XM_FINE_VOLUME_DOWN);
+    return sets_volume(cell) || cell.note == fx::KEY_OFF_NOTE || fine_column || fine_effect;
+}
+
 // K00 under FastTracker 2's rules: a key-off in place of the note, unless the cell slides to it.
 NOTE_INFO with_ft2_key_off(const NOTE_INFO &cell) {
     NOTE_INFO read = cell;
@@ -414,7 +424,9 @@ void read_cell(int ch, const NOTE_INFO &raw, bool delayed) {
     if (rules.pro_sample_start) read_pro_sample_start(ch, cell, smp, cell.note > 0 && !tone_portamento);
     if (rules.retrigger_on_first_tick && c.retrig != 0 && cell.note == 0) c.kick = -1;
     c.temp_pan = c.pan;
-    c.temp_volume = c.volume;
+    if (!(rules.ft2_tremolo_holds_first_tick && !delayed && c.tremolo_on == -1 &&
+          !ft2_cell_sets_volume(cell)))
+        c.temp_volume = c.volume;
     c.temp_period = c.period;
 }
 
@@ -541,7 +553,8 @@ void every_tick_effects() {
             is_ft2_double_vibrato(*get_note(of, mi.pat, mi.pos, ch)))
             ft2_vibrato_step(ch);
         if (c.vibrato_on == -1 && oscillate) do_vibrato(ch);
-        if (c.tremolo_on == -1 && oscillate) do_tremolo(ch);
+        if (c.tremolo_on == -1 && oscillate && !(rules.ft2_tremolo_holds_first_tick && mi.tick == 0))
+            do_tremolo(ch);
         if (c.s3m_volume_slide_on == -1) do_s3m_volume_slide(ch);
         if (c.s3m_porta_on == -1) do_s3m_portamento(ch);
         if (rules.ft2_tremor) do_ft2_tremor(ch);

@@ -527,7 +527,8 @@ TEST_F(XmRules, TremoloRampTurnsOverWithTheVibratoPhase) {
         bool vibrato;
         std::vector<int> volumes; // row 2's ticks
     };
-    const std::vector<int> rising{32, 32, 34, 36, 38, 40}, turned{47, 47, 45, 43, 41, 39};
+    // FastTracker 2 plays no tremolo on the first tick: the turned ramp starts at the plain volume.
+    const std::vector<int> rising{32, 32, 34, 36, 38, 40}, turned{32, 47, 45, 43, 41, 39};
     const Case cases[] = {
         {"classic", TRMOD_RULES_CLASSIC, true, rising},
         {"tracker, the vibrato in its second half", TRMOD_RULES_TRACKER, true, turned},
@@ -543,6 +544,33 @@ TEST_F(XmRules, TremoloRampTurnsOverWithTheVibratoPhase) {
         play(spec);
         const auto volumes = series(18, "set_volume 0");
         EXPECT_EQ(std::vector<int>(volumes.begin() + 12, volumes.end()), voice_volumes(c.volumes)) << c.name;
+    }
+}
+
+// Speed 4: C-4 at volume 32 with 744 (sine, phase step 16, volume 4/64 of the table), then 700 on row
+// 1, with or without a volume in the column. Row 0's later ticks reach 32 + 11; row 1's tremolo at the
+// phase reached adds 14, 15, 14. FastTracker 2 runs no tremolo on row 1's first tick and leaves the
+// voice where the last tick did, unless the cell sets the volume.
+TEST_F(XmRules, TremoloHoldsTheLastVolumeOnTheFirstTick) {
+    struct Case {
+        const char *name;
+        int book, column;
+        std::vector<int> volumes; // rows 0 and 1
+    };
+    const Case cases[] = {
+        {"classic", TRMOD_RULES_CLASSIC, 0, {32, 32, 38, 43, 46, 46, 47, 46}},
+        {"tracker", TRMOD_RULES_TRACKER, 0, {32, 32, 38, 43, 43, 46, 47, 46}},
+        {"tracker, volume 32 set", TRMOD_RULES_TRACKER, 0x30, {32, 32, 38, 43, 32, 46, 47, 46}},
+        {"tracker, fine volume slide up by 1", TRMOD_RULES_TRACKER, 0x91, {32, 32, 38, 43, 33, 47, 48, 47}},
+    };
+    for (const Case &c : cases) {
+        const RulesInForce book(c.book);
+        XmSpec spec = one_instrument_song(4);
+        spec.instruments[0].samples[0].volume = 32;
+        put(spec, 0, 0, {C4_NOTE, 1, 0, TREMOLO, 0x44});
+        put(spec, 1, 0, {0, 0, c.column, TREMOLO, 0x00});
+        play(spec);
+        EXPECT_EQ(series(8, "set_volume 0"), voice_volumes(c.volumes)) << c.name;
     }
 }
 
