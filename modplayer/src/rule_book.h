@@ -49,7 +49,9 @@ struct RuleBook {
     // FastTracker 2 keeps a linear period in 16 bits: a slide down stops at 31999 only where it lands
     // below 32768 (the bound is checked with a sign), past that it runs on and wraps around at 65536;
     // it goes no lower than 1. More than 12 octaves down, the pitch wraps around instead of going on
-    // down.
+    // down. A slide up (1xx) runs on to period 1, where the classic rules stop it at 40, and a period
+    // wrapped past 32767 reads as negative there and lands on 1 (FastTracker 2; libxmp's linear
+    // periods also go on past 40).
     // openmpt123 never stops the slide at 31999; the song recorded from FastTracker 2 beside
     // FreqWraparound.xm's test channel does, when the slide lands on 32000..32767.
     bool ft2_linear_wraparound = false;

@@ -171,10 +171,28 @@ void parse_xm_pitch_slide_up(int ch, int p) {
     if (p != 0) c.xm_porta_up = -4 * p;
 }
 
+namespace {
+
+// FastTracker 2 reads the 16 bits of a linear period slid up with a sign and holds it at 1 from
+// below: a period that wrapped around past 32767 lands on 1 too.
+int ft2_linear_slide_up(int period, int by) {
+    constexpr int BITS = 0xFFFF, FIRST_NEGATIVE = 0x8000;
+    int slid = (period + by) & BITS;
+    if (slid >= FIRST_NEGATIVE) slid -= BITS + 1;
+    return std::max(slid, 1);
+}
+
+} // namespace
+
 void do_xm_pitch_slide_up(int ch) {
     CHANNEL_INFO &c = ci[ch];
-    c.period = std::max(c.period + c.xm_porta_up, XM_LOWEST_PERIOD);
-    c.temp_period = std::max(c.temp_period + c.xm_porta_up, XM_LOWEST_PERIOD);
+    if (rules.ft2_linear_wraparound) {
+        c.period = ft2_linear_slide_up(c.period, c.xm_porta_up);
+        c.temp_period = ft2_linear_slide_up(c.temp_period, c.xm_porta_up);
+    } else {
+        c.period = std::max(c.period + c.xm_porta_up, XM_LOWEST_PERIOD);
+        c.temp_period = std::max(c.temp_period + c.xm_porta_up, XM_LOWEST_PERIOD);
+    }
 }
 
 void parse_xm_pitch_slide_down(int ch, int p) {

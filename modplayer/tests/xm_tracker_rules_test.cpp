@@ -384,6 +384,31 @@ TEST_F(XmRules, LinearPeriodHeldBelow32000OnlyBelowTheSign) {
     EXPECT_EQ(hz_on_tick_57(TRMOD_RULES_TRACKER), linear_hz(123));
 }
 
+// B-7 (period 1600) slides up by 1FF, 1020 periods a tick, at speed 3.
+TEST_F(XmRules, LinearSlideUpRunsOnToPeriod1) {
+    const std::vector<Row> rows{{0, {96, 1, 0, PORTA_UP, 0xFF}}};
+    const PitchCase cases[] = {
+        {"classic", TRMOD_RULES_CLASSIC, 3, rows, {1600, 580, 40}},
+        {"tracker", TRMOD_RULES_TRACKER, 3, rows, {1600, 580, 1}},
+    };
+    for (const PitchCase &c : cases) expect_periods(c);
+}
+
+// C-0 slides down by 2FF for a row of 26 ticks, to 33019 under the tracker rules (past the sign), then
+// up by 101: FastTracker 2 reads the period as negative and lands on 1; the classic period moves by 4.
+TEST_F(XmRules, LinearSlideUpFromPastTheSignLandsOn1) {
+    const auto hz_on_tick_27 = [&](int book) {
+        const RulesInForce in_force(book);
+        XmSpec spec = one_instrument_song(26);
+        put(spec, 0, 0, {1, 1, 0, PORTA_DOWN, 0xFF});
+        put(spec, 1, 0, {0, 0, 0, PORTA_UP, 0x01});
+        play(spec);
+        return series(28, "set_frequency 0").back();
+    };
+    EXPECT_EQ(hz_on_tick_27(TRMOD_RULES_CLASSIC), 0);
+    EXPECT_EQ(hz_on_tick_27(TRMOD_RULES_TRACKER), linear_hz(1));
+}
+
 // C-4 on the Amiga table (flags 0): entries 856, 850 and 844 (finetune 0, 16 and 32 of C) and 862
 // (finetune -16), times 32 and shifted down 4 octaves.
 TEST_F(XmRules, AmigaTablePeriodBetweenFinetunes) {
