@@ -177,6 +177,9 @@ void parse_ft2_retrig(int ch, const NOTE_INFO &cell);
 void do_ft2_retrig(int ch);
 void reset_ft2_retrig();
 
+// FastTracker 2 keeps a linear period in 16 bits: their value read with a sign.
+int ft2_signed_period(int period);
+
 // FastTracker 2's envelopes (rules.ft2_envelopes): this tick's values of the channel's volume and pan
 // envelopes, and their positions moved on.
 void process_ft2_envelopes(CHANNEL_INFO &c);

@@ -424,9 +424,10 @@ void read_cell(int ch, const NOTE_INFO &raw, bool delayed) {
     if (rules.pro_sample_start) read_pro_sample_start(ch, cell, smp, cell.note > 0 && !tone_portamento);
     if (rules.retrigger_on_first_tick && c.retrig != 0 && cell.note == 0) c.kick = -1;
     c.temp_pan = c.pan;
-    if (!(rules.ft2_tremolo_holds_first_tick && !delayed && c.tremolo_on == -1 &&
-          !ft2_cell_sets_volume(cell)))
-        c.temp_volume = c.volume;
+    // FastTracker 2 leaves the voice at the volume the tremolo's last tick gave it.
+    const bool tremolo_holds =
+        rules.ft2_tremolo_holds_first_tick && !delayed && c.tremolo_on == -1 && !ft2_cell_sets_volume(cell);
+    if (!tremolo_holds) c.temp_volume = c.volume;
     c.temp_period = c.period;
 }
 
@@ -561,15 +562,14 @@ void every_tick_effects() {
     }
 }
 
-// FastTracker 2 keeps a linear period in 16 bits and checks its upper bound on the signed value: a
-// slide down that lands between 32000 and 32767 stops at 31999, one that lands past 32767 reads as
-// negative, passes, and runs on, wrapping around at 65536. Below 1 it is held at 1.
+// FastTracker 2 checks a linear period's upper bound on the signed value: a slide down that lands
+// between 32000 and 32767 stops at 31999, one that lands past 32767 reads as negative, passes, and
+// runs on, wrapping around at 65536. Below 1 it is held at 1.
 int ft2_hold_linear_period(int period) {
     constexpr int HIGHEST = 31999;
-    constexpr int FIRST_NEGATIVE = 32768;
     if (period < 1) return 1;
     const int held = period & 0xFFFF;
-    return held > HIGHEST && held < FIRST_NEGATIVE ? HIGHEST : held;
+    return held > HIGHEST && ft2_signed_period(held) >= 0 ? HIGHEST : held;
 }
 
 bool offset_past_end(const CHANNEL_INFO &c) {
@@ -627,11 +627,13 @@ void update_voice(int ch) {
         process_envelope(&c.volenv, 64, c.keyoff);
         process_envelope(&c.panenv, 32, c.keyoff);
     }
+    // A released note fades from the next tick on, or from its key-off's own (FastTracker 2).
     const bool fades = c.keyoff == -1;
-    if (fades && rules.ft2_fade_from_release_tick) c.fade_volume = std::max(0, c.fade_volume - c.fadeout);
+    const auto fade = [&c] { c.fade_volume = std::max(0, c.fade_volume - c.fadeout); };
+    if (fades && rules.ft2_fade_from_release_tick) fade();
     trmod_backend->set_volume(voice, calc_volume(ch));
     trmod_backend->set_pan(voice, calc_pan(ch));
-    if (fades && !rules.ft2_fade_from_release_tick) c.fade_volume = std::max(0, c.fade_volume - c.fadeout);
+    if (fades && !rules.ft2_fade_from_release_tick) fade();
     if (c.kick == -1) {
         trmod_backend->start(voice);
         c.kick = 0;

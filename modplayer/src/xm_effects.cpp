@@ -171,15 +171,18 @@ void parse_xm_pitch_slide_up(int ch, int p) {
     if (p != 0) c.xm_porta_up = -4 * p;
 }
 
+int ft2_signed_period(int period) {
+    constexpr int BITS = 0xFFFF, FIRST_NEGATIVE = 0x8000;
+    const int kept = period & BITS;
+    return kept >= FIRST_NEGATIVE ? kept - (BITS + 1) : kept;
+}
+
 namespace {
 
-// FastTracker 2 reads the 16 bits of a linear period slid up with a sign and holds it at 1 from
-// below: a period that wrapped around past 32767 lands on 1 too.
+// FastTracker 2 holds a linear period slid up at 1 from below, read with its sign: a period that
+// wrapped around past 32767 lands on 1 too.
 int ft2_linear_slide_up(int period, int by) {
-    constexpr int BITS = 0xFFFF, FIRST_NEGATIVE = 0x8000;
-    int slid = (period + by) & BITS;
-    if (slid >= FIRST_NEGATIVE) slid -= BITS + 1;
-    return std::max(slid, 1);
+    return std::max(ft2_signed_period(period + by), 1);
 }
 
 } // namespace
